@@ -1,0 +1,35 @@
+#pragma once
+// The job-line store: the job file's text read once, whole. Text ends at the
+// first NUL; CR LF, LF and CR each end a line; an empty last line does not
+// count; a line reads as at most its first 4096 bytes (never half a
+// double-byte character); a line at or past the count reads empty.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "statement/job_line_source.h"
+
+namespace billprint {
+
+class JobLines : public JobLineSource {
+ public:
+  static constexpr std::size_t kMaxLineBytes = 4096;
+  // Largest job file the store takes; a larger one fails with "Text exceeds memo capacity".
+  static constexpr std::size_t kCapacityBytes = std::size_t{256} << 20;
+
+  JobLines() = default;
+  // Throws BillprintError "Cannot open file <path>" or "Text exceeds memo capacity".
+  static JobLines LoadFile(const std::string& path);
+  static JobLines FromText(std::string bytes);
+
+  int LineCount() const override;
+  std::string_view Line(int index) const override;
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> starts_;  // start offset of each line; lengths already cut
+  std::vector<std::size_t> lengths_;
+};
+
+}  // namespace billprint

@@ -1,0 +1,109 @@
+#pragma once
+// The banded report engine: a report made from a ReportDesign, with run-time
+// components whose captions, positions and bindings the layout's handlers set,
+// and a run that lays the bands out into pages (A4 portrait, no margins).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layouts/engine/design.h"
+#include "layouts/engine/page_items.h"
+#include "statement/mailing_block.h"
+#include "statement/record_table.h"
+
+namespace billprint {
+
+class Band;
+
+// A run-time component. Labels implement the mailing-block label interface.
+class Component : public MailingLabel {
+ public:
+  explicit Component(const ComponentDesign& design);
+
+  const ComponentDesign& Design() const { return design_; }
+  std::string_view Name() const { return design_.name; }
+
+  // Label caption (GBK). Until set, the design caption.
+  std::string_view Caption() const { return caption_; }
+  void SetCaption(std::string_view caption) override;
+  int Left() const { return left_; }
+  int Top() const override { return top_; }
+  void SetTop(int topPx) override { top_ = topPx; }
+  int Height() const override { return height_; }
+  int Width() const { return width_; }
+
+  // Data cells: the table and the column (c_colN) they show.
+  void SetDataSet(const RecordTable* table) { dataSet_ = table; }
+  void SetDataField(std::string_view columnName);
+  const RecordTable* DataSet() const { return dataSet_; }
+  int DataColumn() const { return dataColumn_; }
+
+ private:
+  const ComponentDesign& design_;
+  std::string caption_;
+  int left_, top_, width_, height_;
+  const RecordTable* dataSet_ = nullptr;
+  int dataColumn_ = 0;
+};
+
+class Band {
+ public:
+  explicit Band(const BandDesign& design);
+
+  const BandDesign& Design() const { return design_; }
+  std::string_view Name() const { return design_.name; }
+  BandType Type() const { return design_.type; }
+  int Height() const { return height_; }  // design pixels
+
+  std::vector<std::unique_ptr<Component>>& Components() { return components_; }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // List bands: the table whose rows the band prints (bound at run time).
+  void SetDataSet(const RecordTable* table) { dataSet_ = table; }
+  const RecordTable* DataSet() const { return dataSet_; }
+
+  // Raised each time the band is due to print; clearing printBand skips it.
+  std::function<void(Band& band, bool& printBand)> BeforePrint;
+
+ private:
+  const BandDesign& design_;
+  int height_;
+  std::vector<std::unique_ptr<Component>> components_;
+  const RecordTable* dataSet_ = nullptr;
+};
+
+class Report {
+ public:
+  explicit Report(const ReportDesign& design);
+  virtual ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  const std::string& Title() const { return title_; }  // GBK
+
+  Band& BandByName(std::string_view name);            // throws BillprintError if absent
+  Component& ComponentByName(std::string_view name);  // throws BillprintError if absent
+  std::vector<std::unique_ptr<Band>>& Bands() { return bands_; }
+
+  // One report run: raises QuickRepBeforePrint, then lays out every page.
+  RenderedReport Run();
+  // Raised by the printer side when a printer job has ended (also after a cancel).
+  void AfterPrint() { QuickRepAfterPrint(); }
+
+ protected:
+  virtual void QuickRepBeforePrint(bool& printReport) { (void)printReport; }
+  virtual void QuickRepAfterPrint() {}
+
+ private:
+  std::string title_;
+  std::vector<std::unique_ptr<Band>> bands_;
+};
+
+// Width in design pixels of a text in the report font "新宋体" at the given size
+// and weight (a fixed-pitch face: every double-byte character has one width,
+// every single-byte character half of it). Auto-size labels take this width.
+int ReportTextWidthPx(std::string_view gbkText, int fontSize, bool bold);
+
+}  // namespace billprint

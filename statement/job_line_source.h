@@ -1,0 +1,15 @@
+#pragma once
+// Read access to the job's lines (the job-line store): lines indexed from 0,
+// at most 4096 bytes each, empty at or past the line count.
+#include <string_view>
+
+namespace billprint {
+
+class JobLineSource {
+ public:
+  virtual ~JobLineSource() = default;
+  virtual int LineCount() const = 0;
+  virtual std::string_view Line(int index) const = 0;
+};
+
+}  // namespace billprint

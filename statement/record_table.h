@@ -1,0 +1,71 @@
+#pragma once
+// An in-memory table of 40 string columns c_col1..c_col40 (values of at most
+// 300 bytes), rows kept in the order appended, with a cursor the page model
+// walks. Rows store only the text they hold, not 40 x 300 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace billprint {
+
+class RecordTable {
+ public:
+  static constexpr int kColumnCount = 40;
+  static constexpr std::size_t kCellBytes = 300;
+
+  explicit RecordTable(std::string name);
+
+  const std::string& Name() const { return name_; }
+  void Open();   // an empty, active table
+  void Close();  // drops every row
+  bool Active() const { return active_; }
+
+  // Editing: Append starts a new empty row at the end; SetField stores a value
+  // (cut to 300 bytes, never inside a double-byte character) in the row being
+  // edited; Post stores the row, Cancel drops it.
+  void Append();
+  // Throws BillprintError "<table>: Field '<column>' not found" for a column the table lacks.
+  void SetField(std::string_view columnName, std::string_view value);
+  void SetColumn(int column, std::string_view value);  // column 1..40, same error past 40
+  void Post();
+  void Cancel();
+
+  std::size_t RecordCount() const;
+  // Value of column (1..40) in row (from 0); empty for a cell no field reached.
+  std::string_view Cell(std::size_t row, int column) const;
+
+  // Cursor.
+  void First();
+  void Next();
+  bool Eof() const;
+  std::size_t RecNo() const { return cursor_; }
+  std::string_view FieldValue(int column) const;  // current row; empty at EOF
+
+  // "c_col7" -> 7; 0 when the name is not one of the 40 columns.
+  static int ColumnNumber(std::string_view columnName);
+  static std::string ColumnName(int column);
+
+ private:
+  struct CellRef {
+    std::uint32_t offset;
+    std::uint16_t length;
+    std::uint8_t column;
+  };
+  struct Row {
+    std::uint32_t firstCell;
+    std::uint32_t cellCount;
+  };
+  std::string name_;
+  bool active_ = false;
+  bool editing_ = false;
+  std::string text_;             // every stored value, back to back
+  std::vector<CellRef> cells_;   // cells of all rows, row after row
+  std::vector<Row> rows_;
+  std::size_t cursor_ = 0;
+  std::size_t editTextStart_ = 0;
+  std::size_t editCellStart_ = 0;
+};
+
+}  // namespace billprint

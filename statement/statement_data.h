@@ -1,0 +1,59 @@
+#pragma once
+// What every statement layout does with the job's data lines at the start of
+// each report run: the report parameters the launcher sets, the header record
+// with its mailing block, and the two record tables.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "statement/header_record.h"
+#include "statement/job_line_source.h"
+#include "statement/mailing_block.h"
+#include "statement/record_table.h"
+#include "statement/wrapping_surface.h"
+
+namespace billprint {
+
+class StatementData {
+ public:
+  StatementData();
+  virtual ~StatementData();
+
+  // Report parameters, set by the launcher before a run.
+  const JobLineSource* FJobLines = nullptr;
+  std::int32_t FFirstDataLine = 4;
+  std::int32_t FLastDataLine = -1;
+  std::string FDelimiter = ",";
+  std::string FQuote = "\"";
+  // The launcher's wrapping surface (MemoText); a report without one uses its own.
+  WrappingSurface* FMemoText = nullptr;
+
+  // Index of the header record in the job lines; 0 at creation, kept between runs.
+  std::int32_t FHeaderLineIndex = 0;
+  std::unique_ptr<RecordTable> FHoldingsTable;  // "mdtTemp2"
+  std::unique_ptr<RecordTable> FTradesTable;    // "mdtTemp3"
+
+  // Job line i as stored (at most 4096 bytes), empty when out of range.
+  std::string_view JobLine(std::int32_t index) const;
+
+  void FindHeaderRecord();
+  // Splits line into fields: 4, 5 and 6 go to the mailing block, every other
+  // number to mapping, the last-field value to lastField (may be empty).
+  void SplitHeaderRecord(std::string_view line, const MailingBlockLabels& labels,
+                         const HeaderFieldRule& mapping, const LastFieldRule& lastField);
+
+  // Replaces any earlier pair (which is freed), creates and opens both tables.
+  void CreateRecordTables();
+  void LoadRecordTables();
+  static void SplitTableLine(std::string_view line, std::string_view delimiter,
+                             RecordTable& table);
+  void ReleaseRecordTables();
+
+  WrappingSurface& MemoText();
+
+ private:
+  WrappingSurface ownSurface_;
+};
+
+}  // namespace billprint
