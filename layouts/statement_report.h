@@ -4,11 +4,15 @@
 // derive from it; the launcher creates one per job through CreateReport.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "layouts/engine/report.h"
 #include "statement/statement_data.h"
 
 namespace billprint {
+
+// The title of every statement (UTF-8): the print job's name and the preview's caption.
+inline constexpr std::string_view kStatementTitle = "开放式基金 对账单";
 
 enum class LayoutKind { None, PreprintedForm, FundTransaction, FundAccount };
 

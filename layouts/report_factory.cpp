@@ -1,0 +1,22 @@
+#include "layouts/fund_account_report.h"
+#include "layouts/fund_transaction_report.h"
+#include "layouts/preprinted_form_report.h"
+#include "layouts/statement_report.h"
+
+namespace billprint {
+
+std::unique_ptr<StatementReport> CreateReport(LayoutKind kind) {
+  switch (kind) {
+    case LayoutKind::PreprintedForm:
+      return std::make_unique<TfrmBillPrintSCDZD>();
+    case LayoutKind::FundTransaction:
+      return std::make_unique<TfrmBillPrintJJJYDZD>();
+    case LayoutKind::FundAccount:
+      return std::make_unique<TfrmBillPrintJJZHDZD>();
+    case LayoutKind::None:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace billprint
