@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "layouts/engine/design.h"
@@ -89,6 +90,12 @@ class Report {
 
   // One report run: raises QuickRepBeforePrint, then lays out every page.
   RenderedReport Run();
+  // The same run, handing each page to onPage as soon as it is complete
+  // (its page footer placed) instead of keeping them all. The page is only
+  // valid during the call; onPage may move it away. Writers that stream use
+  // this to keep memory flat however long the report.
+  using PageSink = std::function<void(Page& page)>;
+  void Run(const PageSink& onPage);
   // Raised by the printer side when a printer job has ended (also after a cancel).
   void AfterPrint() { QuickRepAfterPrint(); }
 
@@ -99,6 +106,8 @@ class Report {
  private:
   std::string title_;
   std::vector<std::unique_ptr<Band>> bands_;
+  std::unordered_map<std::string_view, Band*> bandsByName_;
+  std::unordered_map<std::string_view, Component*> componentsByName_;
 };
 
 // Width in design pixels of a text in the report font "新宋体" at the given size

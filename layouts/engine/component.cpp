@@ -1,0 +1,20 @@
+#include "layouts/engine/gbk_codec.h"
+#include "layouts/engine/report.h"
+
+namespace billprint {
+
+Component::Component(const ComponentDesign& design)
+    : design_(design),
+      caption_(Utf8ToGbk(design.caption)),
+      left_(design.left),
+      top_(design.top),
+      width_(design.width),
+      height_(design.height) {}
+
+void Component::SetCaption(std::string_view caption) { caption_.assign(caption); }
+
+void Component::SetDataField(std::string_view columnName) {
+  dataColumn_ = RecordTable::ColumnNumber(columnName);
+}
+
+}  // namespace billprint
