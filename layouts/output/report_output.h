@@ -17,7 +17,11 @@ void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths = 2100,
 // Writes every page of a rendered report to a PDF file (written to a temporary
 // file beside it, then renamed).
 void WritePdf(const RenderedReport& pages, const std::string& path);
-// Writes PREFIX-1.png, PREFIX-2.png, ... at the given resolution.
+// Writes PREFIX-1.png, PREFIX-2.png, ... at the given resolution (each file
+// written beside its place and renamed). Throws BillprintError for a
+// resolution outside kMinPngDpi..kMaxPngDpi.
+inline constexpr int kMinPngDpi = 10;
+inline constexpr int kMaxPngDpi = 1200;
 void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 
 // Print: one run of the report on the system's default printer, A4 portrait,

@@ -1,0 +1,12 @@
+#pragma once
+// GBK bytes of the core to the QString that Qt draws.
+#include <string_view>
+
+#include <QString>
+
+namespace billprint {
+
+// Bad bytes become U+FFFD; never throws.
+QString GbkToQString(std::string_view gbk);
+
+}  // namespace billprint
