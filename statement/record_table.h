@@ -47,7 +47,13 @@ class RecordTable {
   static int ColumnNumber(std::string_view columnName);
   static std::string ColumnName(int column);
 
+  // Bytes the table holds on the heap for its rows (text and bookkeeping).
+  std::size_t MemoryBytes() const;
+
  private:
+  [[noreturn]] void Fail(std::string_view message) const;
+  void RequireEditing() const;
+
   struct CellRef {
     std::uint32_t offset;
     std::uint16_t length;

@@ -1,0 +1,130 @@
+#include "statement/statement_data.h"
+
+#include <cstdint>
+
+#include "statement/billprint_error.h"
+#include "statement/gbk_text.h"
+
+namespace billprint {
+
+namespace {
+
+// A job line reads as at most its first 4096 bytes, never half a double-byte character.
+constexpr std::size_t kJobLineBytes = 4096;
+
+// The record-type character: a line's second byte.
+bool HasRecordType(std::string_view line, char type) { return line.size() >= 2 && line[1] == type; }
+
+}  // namespace
+
+StatementData::StatementData() = default;
+
+StatementData::~StatementData() = default;
+
+std::string_view StatementData::JobLine(std::int32_t index) const {
+  if (FJobLines == nullptr || index < 0 || index >= FJobLines->LineCount()) return {};
+  return CutGbk(FJobLines->Line(index), kJobLineBytes);
+}
+
+void StatementData::FindHeaderRecord() {
+  if (FLastDataLine < FFirstDataLine) return;
+  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+    const auto index = static_cast<std::int32_t>(i);
+    if (HasRecordType(JobLine(index), '1')) {
+      FHeaderLineIndex = index;
+      return;
+    }
+  }
+}
+
+void StatementData::SplitHeaderRecord(std::string_view line, const MailingBlockLabels& labels,
+                                      const HeaderFieldRule& mapping,
+                                      const LastFieldRule& lastField) {
+  WrappingSurface& surface = MemoText();
+  const HeaderFieldRule dispatch = [&](int number, std::string_view value) {
+    switch (number) {
+      case 4:
+        FillRecipientName(value, surface, labels);
+        break;
+      case 5:
+        FillRecipientAddress(value, surface, labels);
+        break;
+      case 6:
+        FillPostcode(value, labels);
+        break;
+      default:
+        if (mapping) mapping(number, value);
+        break;
+    }
+  };
+  SplitHeaderFields(line, FDelimiter, FQuote, dispatch, lastField);
+}
+
+void StatementData::CreateRecordTables() {
+  // A pair that no after-print event released (a preview, a failed run) is freed here.
+  ReleaseRecordTables();
+  FHoldingsTable = std::make_unique<RecordTable>("mdtTemp2");
+  FTradesTable = std::make_unique<RecordTable>("mdtTemp3");
+  FHoldingsTable->Open();
+  FTradesTable->Open();
+}
+
+void StatementData::LoadRecordTables() {
+  if (!FHoldingsTable || !FTradesTable) {
+    throw BillprintError("LoadRecordTables: the record tables have not been created");
+  }
+  if (FLastDataLine < FFirstDataLine) return;
+  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+    const std::string_view line = JobLine(static_cast<std::int32_t>(i));
+    RecordTable* target = nullptr;
+    if (HasRecordType(line, '2')) {
+      target = FHoldingsTable.get();
+    } else if (HasRecordType(line, '3')) {
+      target = FTradesTable.get();
+    } else {
+      continue;
+    }
+    target->Append();
+    try {
+      SplitTableLine(line, FDelimiter, *target);
+    } catch (...) {
+      // The row being appended is not posted; the table keeps its earlier rows.
+      target->Cancel();
+      throw;
+    }
+    target->Post();
+  }
+}
+
+void StatementData::SplitTableLine(std::string_view line, std::string_view delimiter,
+                                   RecordTable& table) {
+  std::string_view rest = line;
+  int column = 1;
+  while (!rest.empty()) {
+    const std::size_t p = FindGbk(rest, delimiter);
+    if (p == 0) {
+      // The final field: the closing quote is the line's last byte.
+      table.SetColumn(column, TrimBlanks(rest.substr(0, rest.size() - 1)));
+      return;
+    }
+    table.SetColumn(column, TrimBlanks(p > 2 ? rest.substr(0, p - 2) : std::string_view{}));
+    // The delimiter and the next field's opening quote go with the value.
+    rest = TrimBlanks(rest.substr(p + 1 < rest.size() ? p + 1 : rest.size()));
+    ++column;
+  }
+}
+
+void StatementData::ReleaseRecordTables() {
+  if (FHoldingsTable) {
+    FHoldingsTable->Close();
+    FHoldingsTable.reset();
+  }
+  if (FTradesTable) {
+    FTradesTable->Close();
+    FTradesTable.reset();
+  }
+}
+
+WrappingSurface& StatementData::MemoText() { return FMemoText != nullptr ? *FMemoText : ownSurface_; }
+
+}  // namespace billprint

@@ -1,0 +1,71 @@
+#include "statement/gbk_text.h"
+
+#include <gtest/gtest.h>
+
+#include "statement/dashed_date.h"
+#include "tests/statement/gbk_test_text.h"
+
+namespace billprint {
+namespace {
+
+using testing::Gbk;
+
+TEST(TrimBlanks, RemovesBytesUpTo32AtBothEnds) {
+  EXPECT_EQ(TrimBlanks(std::string_view(" \t\x01 ab c\r\n\x1f ", 13)), "ab c");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks(""), "");
+  // A double-byte character's bytes are never blanks.
+  const std::string name = Gbk("张三");
+  EXPECT_EQ(TrimBlanks(" " + name + " "), name);
+}
+
+TEST(CutGbk, NeverKeepsHalfADoubleByteCharacter) {
+  const std::string zhong = Gbk("中");
+  ASSERT_EQ(zhong.size(), 2u);
+  struct Case {
+    std::string text;
+    std::size_t max;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"abc", 4, "abc"},
+      {"abc" + zhong, 4, "abc"},           // the character crosses the cut: dropped whole
+      {"ab" + zhong, 4, "ab" + zhong},     // the character ends at the cut
+      {zhong + zhong + "x", 3, zhong},
+      {"", 5, ""},
+      {"abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CutGbk(c.text, c.max), c.expected) << c.text << " / " << c.max;
+  }
+}
+
+TEST(FindGbk, ATrailByteNeverBeginsAMatch) {
+  // Trail bytes run from 0x40 to 0xFE, so '|' (0x7C) and '@' (0x40) can be
+  // the second half of a double-byte character.
+  const std::string trailBar = "\x81\x7C";  // a double-byte character ending in '|'
+  EXPECT_EQ(FindGbk(trailBar + "a|b", "|"), 4u);
+  EXPECT_EQ(FindGbk(trailBar, "|"), 0u);
+  const std::string trailAt = "\xB0\x40";  // ends in '@'
+  EXPECT_EQ(FindGbk("x" + trailAt + "@", "@"), 4u);
+  EXPECT_EQ(FindGbk("a,'b", ",'"), 2u);
+  EXPECT_EQ(FindGbk("abc", ""), 0u);
+  EXPECT_EQ(FindGbk("ab", "abc"), 0u);
+  EXPECT_EQ(FindGbk("abc", "abc"), 1u);
+}
+
+TEST(FormatDashedDate, SplitsYearMonthDay) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"20240315", "2024-03-15"},
+      {"202403", "2024-03-"},
+      {"2024", "2024--"},
+      {"20", "20--"},
+      {"", "--"},
+      {"2024031599", "2024-03-15"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(FormatDashedDate(in), out) << in;
+}
+
+}  // namespace
+}  // namespace billprint
