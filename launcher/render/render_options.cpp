@@ -1,0 +1,132 @@
+#include "launcher/render/render_options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "layouts/output/report_output.h"
+
+namespace billprint {
+
+const char kRenderUsage[] =
+    "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
+    "                        [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
+    "Lays out the statement of a print job file (never deleting it) and writes\n"
+    "its pages as a PDF file, PNG images PREFIX-1.png, PREFIX-2.png, ... and/or\n"
+    "JSON (\"-\": standard output).\n"
+    "  --delimiter C  the field delimiter, one byte (default ,)\n"
+    "  --quote C      the field quote, one byte (default \")\n"
+    "  --date D       the print date yyyymmdd (default today)\n"
+    "  --dpi N        PNG resolution, 10..1200 (default 150)\n"
+    "Exit status: 0 done, 1 the job failed, 2 bad usage, 3 line 0 names no layout.\n";
+
+namespace {
+
+std::string OneByte(std::string_view option, const std::string& value) {
+  if (value.size() != 1) {
+    throw UsageError(std::string(option) + " takes one character (one byte), not \"" + value + "\"");
+  }
+  const unsigned char byte = static_cast<unsigned char>(value[0]);
+  if (byte == 0 || byte == '\r' || byte == '\n' || byte >= 0x80) {
+    throw UsageError(std::string(option) + " cannot be a line end or a non-ASCII byte");
+  }
+  return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+std::string PrintDate(const std::string& value) {
+  bool digits = value.size() == 8;
+  for (const char c : value) digits = digits && c >= '0' && c <= '9';
+  if (!digits) throw UsageError("--date takes a date yyyymmdd, not \"" + value + "\"");
+  const int year = std::stoi(value.substr(0, 4));
+  const int month = std::stoi(value.substr(4, 2));
+  const int day = std::stoi(value.substr(6, 2));
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int daysInMonth =
+      month >= 1 && month <= 12 ? kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0) : 0;
+  if (year < 1 || day < 1 || day > daysInMonth) {
+    throw UsageError("--date " + value + " is not a calendar date");
+  }
+  return value;
+}
+
+int Dpi(const std::string& value) {
+  int dpi = 0;
+  const char* end = value.data() + value.size();
+  const auto result = std::from_chars(value.data(), end, dpi);
+  if (value.empty() || result.ec != std::errc() || result.ptr != end || dpi < kMinPngDpi ||
+      dpi > kMaxPngDpi) {
+    throw UsageError("--dpi takes a whole number from " + std::to_string(kMinPngDpi) + " to " +
+                     std::to_string(kMaxPngDpi) + ", not \"" + value + "\"");
+  }
+  return dpi;
+}
+
+std::string FileName(std::string_view option, const std::string& value) {
+  if (value.empty()) throw UsageError(std::string(option) + " takes a file name");
+  return value;
+}
+
+}  // namespace
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+  RenderOptions options;
+  std::vector<std::string> positional;
+  bool dpiGiven = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    static constexpr std::string_view kTakesValue[] = {"--delimiter", "--quote", "--date",
+                                                       "--pdf",       "--png",   "--dpi",
+                                                       "--json"};
+    bool known = false;
+    for (const auto option : kTakesValue) known = known || name == option;
+    if (!known) throw UsageError("unknown option " + name);
+    if (!value) {
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      value = args[++i];
+    }
+    if (name == "--delimiter") {
+      options.delimiter = OneByte(name, *value);
+    } else if (name == "--quote") {
+      options.quote = OneByte(name, *value);
+    } else if (name == "--date") {
+      options.printDate = PrintDate(*value);
+    } else if (name == "--pdf") {
+      options.pdfPath = FileName(name, *value);
+    } else if (name == "--png") {
+      options.pngPrefix = FileName(name, *value);
+    } else if (name == "--dpi") {
+      options.pngDpi = Dpi(*value);
+      dpiGiven = true;
+    } else {
+      options.jsonPath = FileName(name, *value);
+    }
+  }
+  if (options.help) return options;
+  if (positional.empty()) throw UsageError("no job file given");
+  if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);
+  if (dpiGiven && !options.pngPrefix) throw UsageError("--dpi applies only with --png");
+  options.jobPath = positional.front();
+  return options;
+}
+
+}  // namespace billprint

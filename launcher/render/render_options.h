@@ -1,0 +1,38 @@
+#pragma once
+// The command line of billprint-render:
+//   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
+//                    [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace billprint {
+
+struct RenderOptions {
+  std::string jobPath;
+  std::string delimiter = ",";  // one byte
+  std::string quote = "\"";     // one byte
+  std::string printDate;        // "yyyymmdd"; empty: today
+  std::optional<std::string> pdfPath;
+  std::optional<std::string> pngPrefix;
+  int pngDpi = 150;
+  std::optional<std::string> jsonPath;  // "-" is standard output
+  bool help = false;
+
+  bool NeedsPainting() const { return pdfPath.has_value() || pngPrefix.has_value(); }
+};
+
+// A command line that cannot be used; the message says why.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// args are the arguments after the program's name. Options may also be
+// written --name=value; "--" ends the options. Throws UsageError.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+extern const char kRenderUsage[];
+
+}  // namespace billprint
