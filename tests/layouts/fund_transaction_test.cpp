@@ -83,7 +83,9 @@ TEST_P(MailingBlock, NameLabelsStandUnderTheLastAddressLine) {
   std::string address = run.HeaderField(5);
   address.erase(std::remove(address.begin(), address.end(), ' '), address.end());
   EXPECT_EQ(address.rfind(joined, 0), 0u);
-  if (c.lines <= 3) EXPECT_EQ(joined, address);
+  if (c.lines <= 3) {
+    EXPECT_EQ(joined, address);
+  }
 
   const int nameTop = addressTops[printed - 1] + 14 + 1;
   EXPECT_EQ(run.Item(1, "LabSJRName1").y, PxToTenths(nameTop));
