@@ -1,6 +1,7 @@
 #include "statement/record_table.h"
 
-#include <limits>
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "statement/billprint_error.h"
@@ -30,7 +31,8 @@ void RecordTable::Close() {
   active_ = false;
   editing_ = false;
   text_ = std::string();
-  cells_ = std::vector<CellRef>();
+  cellEnds_ = std::vector<std::uint16_t>();
+  cellColumns_ = std::vector<std::uint8_t>();
   rows_ = std::vector<Row>();
   cursor_ = 0;
 }
@@ -40,7 +42,8 @@ void RecordTable::Append() {
   if (editing_) Post();  // a row still being edited is stored first
   editing_ = true;
   editTextStart_ = text_.size();
-  editCellStart_ = cells_.size();
+  editCellStart_ = cellEnds_.size();
+  editColumns_ = 0;
 }
 
 void RecordTable::SetField(std::string_view columnName, std::string_view value) {
@@ -49,45 +52,72 @@ void RecordTable::SetField(std::string_view columnName, std::string_view value) 
   SetColumn(column, value);
 }
 
+void RecordTable::RemoveEditCell(std::size_t cell) {
+  const std::size_t begin = CellBegin(editCellStart_, cell);
+  const std::size_t length = cellEnds_[cell] - begin;
+  text_.erase(editTextStart_ + begin, length);
+  for (std::size_t later = cell + 1; later < cellEnds_.size(); ++later) {
+    cellEnds_[later] = static_cast<std::uint16_t>(cellEnds_[later] - length);
+  }
+  editColumns_ &= ~(std::uint64_t{1} << cellColumns_[cell]);
+  cellEnds_.erase(cellEnds_.begin() + static_cast<std::ptrdiff_t>(cell));
+  cellColumns_.erase(cellColumns_.begin() + static_cast<std::ptrdiff_t>(cell));
+}
+
+void RecordTable::InsertEditCell(std::size_t cell, int column, std::string_view value) {
+  const std::size_t begin = CellBegin(editCellStart_, cell);
+  text_.insert(editTextStart_ + begin, value);
+  for (std::size_t later = cell; later < cellEnds_.size(); ++later) {
+    cellEnds_[later] = static_cast<std::uint16_t>(cellEnds_[later] + value.size());
+  }
+  cellEnds_.insert(cellEnds_.begin() + static_cast<std::ptrdiff_t>(cell),
+                   static_cast<std::uint16_t>(begin + value.size()));
+  cellColumns_.insert(cellColumns_.begin() + static_cast<std::ptrdiff_t>(cell),
+                      static_cast<std::uint8_t>(column));
+  editColumns_ |= std::uint64_t{1} << column;
+}
+
 void RecordTable::SetColumn(int column, std::string_view value) {
   if (column < 1 || column > kColumnCount) Fail("Field '" + ColumnName(column) + "' not found");
   RequireEditing();
-  const std::string_view stored = CutGbk(value, kCellBytes);
-  // A column set twice in one row keeps its later value: drop the earlier cell
-  // when it is the last one stored (the usual case), else the later one wins on reading.
-  if (cells_.size() > editCellStart_ && cells_.back().column == column &&
-      cells_.back().offset + cells_.back().length == text_.size()) {
-    text_.resize(cells_.back().offset);
-    cells_.pop_back();
-  }
-  if (stored.empty()) {
-    // An empty cell needs storing only to hide an earlier value of its column.
-    bool hidesValue = false;
-    for (std::size_t i = editCellStart_; i < cells_.size(); ++i) {
-      if (cells_[i].column == column) hidesValue = true;
+  const std::uint64_t bit = std::uint64_t{1} << column;
+  // A column set again in the same row keeps only its later value, so a row
+  // never holds more than 40 x 300 bytes.
+  if ((editColumns_ & bit) != 0) {
+    for (std::size_t cell = editCellStart_; cell < cellColumns_.size(); ++cell) {
+      if (cellColumns_[cell] == column) {
+        RemoveEditCell(cell);
+        break;
+      }
     }
-    if (!hidesValue) return;
   }
-  if (text_.size() + stored.size() > std::numeric_limits<std::uint32_t>::max()) {
-    Fail("Out of memory");
+  const std::string_view stored = CutGbk(value, kCellBytes);
+  if (stored.empty()) return;
+  if ((editColumns_ & ~(bit - 1)) == 0) {
+    // The usual case: columns filled in ascending order.
+    text_.append(stored);
+    cellEnds_.push_back(static_cast<std::uint16_t>(text_.size() - editTextStart_));
+    cellColumns_.push_back(static_cast<std::uint8_t>(column));
+    editColumns_ |= bit;
+    return;
   }
-  cells_.push_back(CellRef{static_cast<std::uint32_t>(text_.size()),
-                           static_cast<std::uint16_t>(stored.size()),
-                           static_cast<std::uint8_t>(column)});
-  text_.append(stored);
+  std::size_t cell = editCellStart_;
+  while (cellColumns_[cell] < column) ++cell;
+  InsertEditCell(cell, column, stored);
 }
 
 void RecordTable::Post() {
   RequireEditing();
-  rows_.push_back(Row{static_cast<std::uint32_t>(editCellStart_),
-                      static_cast<std::uint32_t>(cells_.size() - editCellStart_)});
+  rows_.push_back(Row{editTextStart_, static_cast<std::uint32_t>(editCellStart_),
+                      static_cast<std::uint32_t>(cellEnds_.size() - editCellStart_)});
   editing_ = false;
 }
 
 void RecordTable::Cancel() {
   if (!editing_) return;
   text_.resize(editTextStart_);
-  cells_.resize(editCellStart_);
+  cellEnds_.resize(editCellStart_);
+  cellColumns_.resize(editCellStart_);
   editing_ = false;
 }
 
@@ -96,12 +126,13 @@ std::size_t RecordTable::RecordCount() const { return rows_.size(); }
 std::string_view RecordTable::Cell(std::size_t row, int column) const {
   if (row >= rows_.size()) return {};
   const Row& r = rows_[row];
-  // The latest cell of the column wins.
-  for (std::size_t i = r.firstCell + r.cellCount; i > r.firstCell; --i) {
-    const CellRef& cell = cells_[i - 1];
-    if (cell.column == column) return std::string_view(text_).substr(cell.offset, cell.length);
-  }
-  return {};
+  const auto first = cellColumns_.begin() + r.firstCell;
+  const auto last = first + r.cellCount;
+  const auto found = std::lower_bound(first, last, column);
+  if (found == last || *found != column) return {};
+  const auto cell = static_cast<std::size_t>(found - cellColumns_.begin());
+  const std::size_t begin = CellBegin(r.firstCell, cell);
+  return std::string_view(text_).substr(r.textStart + begin, cellEnds_[cell] - begin);
 }
 
 void RecordTable::First() { cursor_ = 0; }
@@ -136,8 +167,18 @@ int RecordTable::ColumnNumber(std::string_view columnName) {
 
 std::string RecordTable::ColumnName(int column) { return "c_col" + std::to_string(column); }
 
+void RecordTable::Reserve(std::size_t rows, std::size_t textBytes) {
+  // A value takes at least one byte of text, a row at most 40 values.
+  const std::size_t cells = std::min(textBytes, rows * kColumnCount);
+  text_.reserve(text_.size() + textBytes);
+  cellEnds_.reserve(cellEnds_.size() + cells);
+  cellColumns_.reserve(cellColumns_.size() + cells);
+  rows_.reserve(rows_.size() + rows);
+}
+
 std::size_t RecordTable::MemoryBytes() const {
-  return text_.capacity() + cells_.capacity() * sizeof(CellRef) + rows_.capacity() * sizeof(Row);
+  return text_.capacity() + cellEnds_.capacity() * sizeof(std::uint16_t) +
+         cellColumns_.capacity() * sizeof(std::uint8_t) + rows_.capacity() * sizeof(Row);
 }
 
 }  // namespace billprint

@@ -47,6 +47,10 @@ class RecordTable {
   static int ColumnNumber(std::string_view columnName);
   static std::string ColumnName(int column);
 
+  // Room for rows more rows holding at most textBytes bytes of values, so that
+  // loading does not move what is already stored.
+  void Reserve(std::size_t rows, std::size_t textBytes);
+
   // Bytes the table holds on the heap for its rows (text and bookkeeping).
   std::size_t MemoryBytes() const;
 
@@ -54,24 +58,33 @@ class RecordTable {
   [[noreturn]] void Fail(std::string_view message) const;
   void RequireEditing() const;
 
-  struct CellRef {
-    std::uint32_t offset;
-    std::uint16_t length;
-    std::uint8_t column;
-  };
+  // A row's values stand back to back in text_ from the row's textStart; each
+  // stored cell keeps where its value ends (relative to the row's start, at
+  // most 40 x 300 bytes) and its column: 3 bytes of bookkeeping per value.
+  // Cells that no field reached are not stored; a row holds at most one cell
+  // per column, in ascending column order.
   struct Row {
+    std::size_t textStart;
     std::uint32_t firstCell;
     std::uint32_t cellCount;
   };
+  std::size_t CellBegin(std::size_t firstCell, std::size_t cell) const {
+    return cell > firstCell ? cellEnds_[cell - 1] : 0;
+  }
+  void RemoveEditCell(std::size_t cell);
+  void InsertEditCell(std::size_t cell, int column, std::string_view value);
+
   std::string name_;
   bool active_ = false;
   bool editing_ = false;
-  std::string text_;             // every stored value, back to back
-  std::vector<CellRef> cells_;   // cells of all rows, row after row
+  std::string text_;                     // every stored value, back to back
+  std::vector<std::uint16_t> cellEnds_;  // per stored cell, end offset within its row
+  std::vector<std::uint8_t> cellColumns_;
   std::vector<Row> rows_;
   std::size_t cursor_ = 0;
   std::size_t editTextStart_ = 0;
   std::size_t editCellStart_ = 0;
+  std::uint64_t editColumns_ = 0;  // bit n: column n holds a value in the row being edited
 };
 
 }  // namespace billprint

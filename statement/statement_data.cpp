@@ -69,21 +69,38 @@ void StatementData::CreateRecordTables() {
   FTradesTable->Open();
 }
 
+RecordTable* StatementData::TargetTable(std::string_view line) const {
+  if (HasRecordType(line, '2')) return FHoldingsTable.get();
+  if (HasRecordType(line, '3')) return FTradesTable.get();
+  return nullptr;
+}
+
 void StatementData::LoadRecordTables() {
   if (!FHoldingsTable || !FTradesTable) {
     throw BillprintError("LoadRecordTables: the record tables have not been created");
   }
   if (FLastDataLine < FFirstDataLine) return;
+
+  // A first pass sizes both tables: a row's values are never longer than its line.
+  std::size_t holdingRows = 0, holdingBytes = 0, tradeRows = 0, tradeBytes = 0;
   for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
     const std::string_view line = JobLine(static_cast<std::int32_t>(i));
-    RecordTable* target = nullptr;
-    if (HasRecordType(line, '2')) {
-      target = FHoldingsTable.get();
-    } else if (HasRecordType(line, '3')) {
-      target = FTradesTable.get();
-    } else {
-      continue;
+    const RecordTable* target = TargetTable(line);
+    if (target == FHoldingsTable.get()) {
+      ++holdingRows;
+      holdingBytes += line.size();
+    } else if (target == FTradesTable.get()) {
+      ++tradeRows;
+      tradeBytes += line.size();
     }
+  }
+  FHoldingsTable->Reserve(holdingRows, holdingBytes);
+  FTradesTable->Reserve(tradeRows, tradeBytes);
+
+  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+    const std::string_view line = JobLine(static_cast<std::int32_t>(i));
+    RecordTable* target = TargetTable(line);
+    if (target == nullptr) continue;  // header record, other types, lines under two bytes
     target->Append();
     try {
       SplitTableLine(line, FDelimiter, *target);

@@ -53,6 +53,9 @@ class StatementData {
   WrappingSurface& MemoText();
 
  private:
+  // The table a record line goes to by its record-type character; nullptr for none.
+  RecordTable* TargetTable(std::string_view line) const;
+
   WrappingSurface ownSurface_;
 };
 

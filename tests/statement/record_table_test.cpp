@@ -115,7 +115,7 @@ TEST(RecordTable, CancelDropsTheRowBeingAppended) {
   EXPECT_EQ(table.Cell(1, 2), "next");
 }
 
-TEST(RecordTable, ALaterValueOfAColumnReplacesTheEarlier) {
+TEST(RecordTable, ColumnsSetInAnyOrderAndOverwritten) {
   RecordTable table("mdtTemp3");
   table.Open();
   table.Append();
@@ -123,9 +123,23 @@ TEST(RecordTable, ALaterValueOfAColumnReplacesTheEarlier) {
   table.SetColumn(6, "other");
   table.SetColumn(5, "second");
   table.SetColumn(6, "");
+  table.SetColumn(2, "two");
+  table.SetField("c_col40", "forty");
+  table.SetColumn(3, "three");
+  table.SetColumn(2, "2");
+  for (int i = 0; i < 1000; ++i) table.SetColumn(39, std::string(300, 'z'));
   table.Post();
-  EXPECT_EQ(table.Cell(0, 5), "second");
-  EXPECT_EQ(table.Cell(0, 6), "");
+  table.Append();
+  table.SetColumn(1, "next row");
+  table.Post();
+  const std::pair<int, std::string> expected[] = {
+      {1, ""}, {2, "2"}, {3, "three"}, {4, ""}, {5, "second"}, {6, ""},
+      {39, std::string(300, 'z')}, {40, "forty"},
+  };
+  for (const auto& [column, value] : expected) EXPECT_EQ(table.Cell(0, column), value) << column;
+  EXPECT_EQ(table.Cell(1, 1), "next row");
+  EXPECT_EQ(table.Cell(1, 2), "");
+  EXPECT_LT(table.MemoryBytes(), 4096u);
 }
 
 TEST(RecordTable, EditingNeedsAnOpenTableAndAnAppendedRow) {
