@@ -4,6 +4,7 @@
 // count; a line reads as at most its first 4096 bytes (never half a
 // double-byte character); a line at or past the count reads empty.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ class JobLines : public JobLineSource {
   std::string_view Line(int index) const override;
 
  private:
+  // The lines, each already cut, one after the other, each followed by one LF.
   std::string text_;
-  std::vector<std::size_t> starts_;  // start offset of each line; lengths already cut
-  std::vector<std::size_t> lengths_;
+  // Start offset of each line in text_, plus one past the end of the last line's LF.
+  std::vector<std::uint32_t> starts_;
 };
 
 }  // namespace billprint

@@ -16,10 +16,6 @@
 namespace billprint {
 namespace {
 
-[[noreturn]] void CannotWrite(const std::string& path, int error) {
-  throw BillprintError("Cannot write JSON file " + path + ": " + std::strerror(error));
-}
-
 // The permissions a newly created file would get (mkstemp makes 0600).
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
@@ -27,43 +23,55 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Writes the JSON to the open temporary file fd (closing it); errno on failure.
-int WriteToTemporary(const RenderedReport& pages, int fd) {
-  __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::out, std::size_t{1} << 16);
-  std::ostream out(&buffer);
-  WritePagesJson(pages, out);
-  out.flush();
-  if (!out) return errno != 0 ? errno : EIO;
-  if (fsync(fd) != 0) return errno;
-  return 0;
-}
-
 }  // namespace
 
-void WriteJsonFile(const RenderedReport& pages, const std::string& path) {
-  if (path == "-") {
-    WritePagesJson(pages, std::cout);
-    std::cout.flush();
-    if (!std::cout) throw BillprintError("Cannot write JSON to standard output");
-    return;
+JsonFile::JsonFile(const std::string& path, std::string_view gbkTitle) : path_(path) {
+  if (path_ == "-") {
+    out_ = &std::cout;
+  } else {
+    temp_ = path_ + ".XXXXXX";
+    fd_ = mkstemp(temp_.data());
+    if (fd_ < 0) {
+      temp_.clear();
+      Fail(errno);
+    }
+    fchmod(fd_, NewFileMode());
+    buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::out,
+                                                                std::size_t{1} << 16);
+    fileStream_ = std::make_unique<std::ostream>(buffer_.get());
+    out_ = fileStream_.get();
   }
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) CannotWrite(path, errno);
-  int error = 0;
-  try {
-    fchmod(fd, NewFileMode());
-    errno = 0;
-    error = WriteToTemporary(pages, fd);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    std::remove(temp.c_str());
-    CannotWrite(path, error);
-  }
+  writer_ = std::make_unique<PageJsonWriter>(*out_, gbkTitle);
+}
+
+JsonFile::~JsonFile() {
+  writer_.reset();
+  fileStream_.reset();
+  buffer_.reset();  // closes fd_
+  if (!temp_.empty()) std::remove(temp_.c_str());
+}
+
+void JsonFile::WritePage(const Page& page) {
+  writer_->WritePage(page);
+  if (!*out_) Fail(errno != 0 ? errno : EIO);
+}
+
+void JsonFile::Commit() {
+  errno = 0;
+  writer_->Finish();
+  out_->flush();
+  if (!*out_) Fail(errno != 0 ? errno : EIO);
+  if (temp_.empty()) return;
+  if (fsync(fd_) != 0) Fail(errno);
+  fileStream_.reset();
+  buffer_.reset();  // closes fd_
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  temp_.clear();
+}
+
+void JsonFile::Fail(int error) {
+  if (path_ == "-") throw BillprintError("Cannot write JSON to standard output");
+  throw BillprintError("Cannot write JSON file " + path_ + ": " + std::strerror(error));
 }
 
 }  // namespace billprint

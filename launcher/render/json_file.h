@@ -1,14 +1,40 @@
 #pragma once
-// The page list as a JSON file, or on standard output.
+// The page list as a JSON file written page by page, or on standard output.
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "layouts/engine/page_items.h"
 
 namespace billprint {
 
-// path "-" writes to standard output. A file is written beside its place and
-// renamed into it when whole; throws BillprintError when it cannot be written
-// (no file is left behind).
-void WriteJsonFile(const RenderedReport& pages, const std::string& path);
+class PageJsonWriter;
+
+class JsonFile {
+ public:
+  // path "-" is standard output. A file is written beside its place and
+  // renamed into it by Commit; dropped uncommitted, nothing is left behind.
+  // Throws BillprintError when the file cannot be created.
+  JsonFile(const std::string& path, std::string_view gbkTitle);
+  ~JsonFile();
+  JsonFile(const JsonFile&) = delete;
+  JsonFile& operator=(const JsonFile&) = delete;
+
+  void WritePage(const Page& page);
+  // Ends the document and puts the file in place; throws BillprintError.
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int error);
+
+  std::string path_;
+  std::string temp_;  // empty for standard output
+  int fd_ = -1;
+  std::unique_ptr<std::streambuf> buffer_;
+  std::unique_ptr<std::ostream> fileStream_;
+  std::ostream* out_ = nullptr;
+  std::unique_ptr<PageJsonWriter> writer_;
+};
 
 }  // namespace billprint

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@
 #include "launcher/render/render_job.h"
 #include "launcher/render/render_options.h"
 #include "layouts/engine/gbk_codec.h"
-#include "layouts/output/report_output.h"
+#include "layouts/output/pdf_page_writer.h"
+#include "layouts/output/png_page_writer.h"
 #include "statement/billprint_error.h"
 
 namespace {
@@ -33,22 +36,43 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
   }
 }
 
-void WritePaintedOutputs(const billprint::RenderOptions& options,
-                         const billprint::RenderedReport& pages) {
-  // A renderer needs no display: Qt draws offscreen unless told otherwise.
+// The application object that fonts and painting need; a renderer needs no
+// display, so Qt draws offscreen unless told otherwise.
+std::unique_ptr<QGuiApplication> StartGui() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietQtMessages);
   static char programName[] = "billprint-render";
   static char* qtArgv[] = {programName, nullptr};
-  int qtArgc = 1;
-  QGuiApplication application(qtArgc, qtArgv);
-  if (options.pdfPath) billprint::WritePdf(pages, *options.pdfPath);
-  if (options.pngPrefix) billprint::WritePngs(pages, *options.pngPrefix, options.pngDpi);
+  static int qtArgc = 1;
+  return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
-int Fail(const std::string& gbkMessage) {
-  std::cerr << "billprint-render: " << billprint::GbkToUtf8(gbkMessage) << std::endl;
-  return kExitJobFailed;
+int Render(const billprint::RenderOptions& options) {
+  billprint::RenderJob job(options);
+  if (!job.HasLayout()) {
+    std::cerr << "billprint-render: line 0 of " << options.jobPath
+              << " names no layout (\"0\", \"1\" or \"2\"); nothing written\n";
+    return kExitNoLayout;
+  }
+  std::unique_ptr<QGuiApplication> application;
+  if (options.NeedsPainting()) application = StartGui();
+
+  // Every output takes each page as the run completes it: memory stays flat
+  // however many pages the statement has.
+  std::optional<billprint::JsonFile> json;
+  std::optional<billprint::PdfPageWriter> pdf;
+  std::optional<billprint::PngPageWriter> png;
+  if (options.jsonPath) json.emplace(*options.jsonPath, job.Title());
+  if (options.pdfPath) pdf.emplace(*options.pdfPath, job.Title());
+  if (options.pngPrefix) png.emplace(*options.pngPrefix, options.pngDpi);
+  job.Run([&](billprint::Page& page) {
+    if (json) json->WritePage(page);
+    if (pdf) pdf->WritePage(page);
+    if (png) png->WritePage(page);
+  });
+  if (json) json->Commit();
+  if (pdf) pdf->Finish();
+  return kExitDone;
 }
 
 }  // namespace
@@ -71,20 +95,11 @@ int main(int argc, char** argv) {
     std::cout << billprint::kRenderUsage;
     return kExitDone;
   }
-
   try {
-    const std::optional<billprint::RenderedReport> pages = billprint::RenderJobFile(options);
-    if (!pages) {
-      std::cerr << "billprint-render: line 0 of " << options.jobPath
-                << " names no layout (\"0\", \"1\" or \"2\"); nothing written\n";
-      return kExitNoLayout;
-    }
-    if (options.jsonPath) billprint::WriteJsonFile(*pages, *options.jsonPath);
-    if (options.NeedsPainting()) WritePaintedOutputs(options, *pages);
-  } catch (const billprint::BillprintError& error) {
-    return Fail(error.what());
+    return Render(options);
   } catch (const std::exception& error) {
-    return Fail(error.what());
+    // Messages are GBK (or ASCII) inside the program.
+    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << '\n';
+    return kExitJobFailed;
   }
-  return kExitDone;
 }

@@ -1,27 +1,29 @@
 #include "launcher/render/render_job.h"
 
 #include "launcher/control_lines.h"
-#include "launcher/job_lines.h"
-#include "layouts/statement_report.h"
 
 namespace billprint {
 
-std::optional<RenderedReport> RenderJobFile(const RenderOptions& options) {
-  const JobLines lines = JobLines::LoadFile(options.jobPath);
-  const LayoutKind kind = ReadLayoutKind(lines);
-  std::unique_ptr<StatementReport> report = CreateReport(kind);
-  if (!report) return std::nullopt;
-  report->FJobLines = &lines;
-  report->FFirstDataLine = 4;
-  report->FLastDataLine = lines.LineCount() - 1;
-  report->FDelimiter = options.delimiter;
-  report->FQuote = options.quote;
-  report->FPrintDate = options.printDate;
-  RenderedReport pages = report->Run();
-  // The run of a print ends with the after-print event, which releases the
-  // record tables; the pages hold their own copies of every text.
-  report->AfterPrint();
-  return pages;
+RenderJob::RenderJob(const RenderOptions& options) : lines_(JobLines::LoadFile(options.jobPath)) {
+  report_ = CreateReport(ReadLayoutKind(lines_));
+  if (!report_) return;
+  report_->FJobLines = &lines_;
+  report_->FFirstDataLine = 4;
+  report_->FLastDataLine = lines_.LineCount() - 1;
+  report_->FDelimiter = options.delimiter;
+  report_->FQuote = options.quote;
+  report_->FPrintDate = options.printDate;
+}
+
+RenderJob::~RenderJob() = default;
+
+const std::string& RenderJob::Title() const { return report_->Title(); }
+
+void RenderJob::Run(const Report::PageSink& onPage) {
+  report_->Run(onPage);
+  // A run that prints ends with the after-print event, which releases the
+  // record tables.
+  report_->AfterPrint();
 }
 
 }  // namespace billprint

@@ -1,0 +1,129 @@
+#include "launcher/app/launcher_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "launcher/error_message.h"
+#include "launcher/job_file.h"
+#include "launcher/job_run.h"
+#include "layouts/engine/gbk_codec.h"
+#include "layouts/output/gbk_qstring.h"
+#include "layouts/output/report_output.h"
+#include "statement/billprint_error.h"
+
+namespace billprint {
+
+TfrmBillPrintVORN* frmBillPrintVORN = nullptr;
+
+namespace {
+
+constexpr std::string_view kCaption = "\xB5\xA5\xB7\xE2\xB4\xF2\xD3\xA1";  // 单封打印
+
+}  // namespace
+
+TfrmBillPrintVORN::TfrmBillPrintVORN(std::vector<std::string> args, Mode mode, QWidget* parent)
+    : QWidget(parent), args_(std::move(args)), mode_(mode) {
+  setWindowTitle(GbkToQString(kCaption));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+  resize(kOuterWidth, kOuterHeight);  // the frame is taken off once it is known
+
+  // The timer counts from the form's creation and fires once.
+  tmrAutoPrint.setSingleShot(true);
+  tmrAutoPrint.setInterval(kTimerIntervalMs);
+  connect(&tmrAutoPrint, &QTimer::timeout, this, &TfrmBillPrintVORN::tmrAutoPrintTimer);
+  tmrAutoPrint.start();
+}
+
+TfrmBillPrintVORN::~TfrmBillPrintVORN() {
+  if (frmBillPrintVORN == this) frmBillPrintVORN = nullptr;
+}
+
+void TfrmBillPrintVORN::tmrAutoPrintTimer() {
+  JobRunPlatform platform;
+  platform.disableTimer = [this] { tmrAutoPrint.stop(); };
+  // A Qt program has no taskbar window apart from its forms: nothing to hide.
+  platform.hideTaskbarWindow = [] {};
+  platform.print = [this](StatementReport& report) { PrintJob(report); };
+  platform.preview = [this](StatementReport& report) { PreviewJob(report); };
+  platform.closeLauncher = [this] { close(); };
+  try {
+    RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
+  } catch (const std::exception& error) {
+    ShowException(error.what());
+  } catch (...) {
+    ShowException("Unknown error");
+  }
+}
+
+void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
+  PrintReport(report, mode_ == Mode::Windows);
+}
+
+void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
+  if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
+  PreviewReport(report);
+}
+
+void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
+  exitStatus_ = 1;
+  if (mode_ == Mode::NoWindows) {
+    // Nobody could close an error box: report the error and end the program,
+    // leaving the job file where it is.
+    std::fprintf(stderr, "billprint: %s\n", GbkToUtf8(gbkMessage).c_str());
+    std::fflush(stderr);
+    emit Ended(exitStatus_);
+    QCoreApplication::exit(exitStatus_);
+    return;
+  }
+  QMessageBox::critical(this, GbkToQString(kApplicationTitle),
+                        GbkToQString(ErrorBoxText(gbkMessage)), QMessageBox::Ok);
+}
+
+void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
+  // Argument 1 exactly as passed: after a job that loaded a trimmed path this
+  // finds nothing, after a failed one it removes the job file.
+  if (!args_.empty()) DeleteJobFileIfPresent(args_[0]);
+  canClose = true;
+}
+
+void TfrmBillPrintVORN::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  event->setAccepted(canClose);
+  if (!canClose) return;
+  // The launcher is the main form: closing it ends the application, also while
+  // a preview window of the job run is still open.
+  emit Ended(exitStatus_);
+  QCoreApplication::exit(exitStatus_);
+}
+
+void TfrmBillPrintVORN::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    PlaceOnScreen();
+  }
+}
+
+// The designed size is the outer size, frame included; the form is centred on its screen.
+void TfrmBillPrintVORN::PlaceOnScreen() {
+  QMargins frame;
+  if (QWindow* window = windowHandle()) frame = window->frameMargins();
+  resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+  if (QScreen* display = screen()) {
+    const QRect area = display->availableGeometry();
+    move(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2);
+  }
+}
+
+}  // namespace billprint

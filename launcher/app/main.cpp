@@ -1,0 +1,36 @@
+// billprint: prints one account statement from a print job file, then deletes
+// the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]
+#include <malloc.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "launcher/app/display_mode.h"
+#include "launcher/app/launcher_form.h"
+
+int main(int argc, char** argv) {
+  // Keep the large page buffers of PDF output instead of returning them to the
+  // system after every page and faulting them in again.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+
+  // The job's arguments are taken as given; Qt sees only the program's name,
+  // so that no argument is read as one of its own options.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+
+  const bool noWindows = billprint::PrepareDisplay();
+  QApplication application(qtArgc, qtArgv);
+  QApplication::setApplicationName(QStringLiteral("billprint"));
+
+  billprint::TfrmBillPrintVORN form(
+      args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
+                      : billprint::TfrmBillPrintVORN::Mode::Windows);
+  billprint::frmBillPrintVORN = &form;
+  if (!noWindows) form.show();
+  QApplication::exec();
+  return form.ExitStatus();
+}

@@ -1,0 +1,24 @@
+#include "launcher/error_message.h"
+
+#include <cstddef>
+
+#include "statement/gbk_text.h"
+
+namespace billprint {
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (message.empty()) return text;
+
+  // Walk the characters to find where the last one starts: a lead byte always
+  // takes the byte after it, so a double-byte character sorts after "." by its lead byte.
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < message.size();) {
+    last = i;
+    i += IsGbkLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
+  }
+  if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
+
+}  // namespace billprint

@@ -1,0 +1,126 @@
+#include "launcher/job_lines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "launcher/file_name_text.h"
+#include "statement/billprint_error.h"
+#include "statement/gbk_text.h"
+
+namespace billprint {
+
+namespace {
+
+// Closes a file descriptor when the reading is done, also on an error.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path) {
+  throw BillprintError("Cannot open file " + FileNameText(path));
+}
+
+[[noreturn]] void ThrowCapacity() { throw BillprintError("Text exceeds memo capacity"); }
+
+// Reads the whole file, never holding more than the capacity plus one byte.
+std::string ReadWhole(const std::string& path) {
+  if (path.empty()) ThrowCannotOpen(path);
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) ThrowCannotOpen(path);
+
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) ThrowCannotOpen(path);
+  if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
+    ThrowCapacity();
+
+  std::string bytes;
+  // A regular file is read in one go at its size; pipes and devices in steps.
+  std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  bytes.resize(expected + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (bytes.size() > JobLines::kCapacityBytes) ThrowCapacity();
+      bytes.resize(std::min(JobLines::kCapacityBytes + 1, bytes.size() * 2 + 65536));
+    }
+    const ssize_t got = ::read(file.get(), bytes.data() + used, bytes.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowCannotOpen(path);
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  if (used > JobLines::kCapacityBytes) ThrowCapacity();
+  bytes.resize(used);
+  return bytes;
+}
+
+}  // namespace
+
+JobLines JobLines::LoadFile(const std::string& path) { return FromText(ReadWhole(path)); }
+
+JobLines JobLines::FromText(std::string bytes) {
+  if (bytes.size() > kCapacityBytes) ThrowCapacity();
+  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+    bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+
+  // Compacts the text in place: each line cut to its first kMaxLineBytes bytes
+  // (never half a double-byte character) and ended by a single LF, whatever
+  // line end (CR LF, LF, CR) it had. The write position never passes the read one.
+  JobLines lines;
+  const std::size_t size = bytes.size();
+  std::size_t read = 0;
+  std::size_t write = 0;
+  while (read < size) {
+    std::size_t end = read;
+    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // Where the next line starts; found before the line end may be overwritten.
+    std::size_t next = end + 1;
+    if (end < size && bytes[end] == '\r' && next < size && bytes[next] == '\n') ++next;
+    const std::size_t kept =
+        CutGbk(std::string_view(bytes).substr(read, end - read), kMaxLineBytes).size();
+    lines.starts_.push_back(static_cast<std::uint32_t>(write));
+    if (write != read) std::memmove(bytes.data() + write, bytes.data() + read, kept);
+    write += kept;
+    // A line end or a cut byte lay here, except after a last line without a line end.
+    if (write < bytes.size())
+      bytes[write] = '\n';
+    else
+      bytes.push_back('\n');
+    ++write;
+    read = next;
+  }
+  lines.starts_.push_back(static_cast<std::uint32_t>(write));
+  bytes.resize(write);
+  bytes.shrink_to_fit();
+  lines.text_ = std::move(bytes);
+  return lines;
+}
+
+int JobLines::LineCount() const {
+  return starts_.empty() ? 0 : static_cast<int>(starts_.size() - 1);
+}
+
+std::string_view JobLines::Line(int index) const {
+  if (index < 0 || index >= LineCount()) return {};
+  const std::size_t i = static_cast<std::size_t>(index);
+  return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
+}
+
+}  // namespace billprint

@@ -1,0 +1,44 @@
+#include "launcher/error_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace billprint {
+namespace {
+
+struct ErrorTextCase {
+  const char* name;
+  std::string message;
+  std::string shown;
+};
+
+class ErrorBoxTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
+
+TEST_P(ErrorBoxTextTest, AppendsFullStopWhenLastCharacterSortsAfterIt) {
+  EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxTextTest,
+    ::testing::Values(
+        ErrorTextCase{"Empty", "", ""},
+        ErrorTextCase{"EndsInLetter", "Cannot open file /tmp/a", "Cannot open file /tmp/a."},
+        ErrorTextCase{"EndsInFullStop", "Done.", "Done."},
+        ErrorTextCase{"EndsInBlank", "Cannot open file ", "Cannot open file "},
+        ErrorTextCase{"EndsInHyphen", "a-", "a-"},
+        ErrorTextCase{"EndsInSlash", "a/", "a/."},
+        ErrorTextCase{"EndsInDigit", "fields: 41", "fields: 41."},
+        // A double-byte last character sorts after the full stop by its lead
+        // byte, whatever its trail byte is.
+        ErrorTextCase{"EndsInChinese", "\xB4\xED\xCE\xF3", "\xB4\xED\xCE\xF3."},
+        ErrorTextCase{"TrailByteBelowFullStop", "a\x81\x21", "a\x81\x21."},
+        ErrorTextCase{"LoneLeadByteAtEnd", "a\x81", "a\x81."}),
+    [](const ::testing::TestParamInfo<ErrorTextCase>& param) { return param.param.name; });
+
+TEST(ApplicationTitle, IsZiZhuDaYinInGbk) {
+  EXPECT_EQ(kApplicationTitle, "\xD7\xD4\xD6\xFA\xB4\xF2\xD3\xA1");
+}
+
+}  // namespace
+}  // namespace billprint

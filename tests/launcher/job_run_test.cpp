@@ -1,0 +1,209 @@
+#include "launcher/job_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "statement/billprint_error.h"
+
+namespace billprint {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ReportDesign kEmptyDesign{"test", {}};
+
+// A report that tells when it is freed.
+class TrackedReport : public StatementReport {
+ public:
+  TrackedReport(LayoutKind kind, std::vector<std::string>& log)
+      : StatementReport(kEmptyDesign), kind_(kind), log_(log) {}
+  ~TrackedReport() override { log_.push_back("free"); }
+  LayoutKind Kind() const { return kind_; }
+
+ private:
+  LayoutKind kind_;
+  std::vector<std::string>& log_;
+};
+
+class JobRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("billprint-job-run-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    job_ = (dir_ / "job.txt").string();
+
+    platform_.disableTimer = [this] { log_.push_back("disable timer"); };
+    platform_.hideTaskbarWindow = [this] { log_.push_back("hide"); };
+    platform_.createReport = [this](LayoutKind kind) -> std::unique_ptr<StatementReport> {
+      log_.push_back("create");
+      return std::make_unique<TrackedReport>(kind, log_);
+    };
+    platform_.print = [this](StatementReport& report) { Use(report, "print"); };
+    platform_.preview = [this](StatementReport& report) { Use(report, "preview"); };
+    platform_.closeLauncher = [this] {
+      log_.push_back(fs::exists(job_) ? "close, file kept" : "close, file gone");
+    };
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& bytes) { std::ofstream(job_, std::ios::binary) << bytes; }
+
+  JobOutcome Run(const std::vector<std::string>& args) {
+    return RunJob(args, LauncherData{memoContent_, memoText_, delimiter_, quote_}, platform_);
+  }
+
+  void Use(StatementReport& report, const char* what) {
+    log_.push_back(what);
+    seen_ = &report;
+    kind_ = static_cast<TrackedReport&>(report).Kind();
+    jobLines_ = report.FJobLines;
+    first_ = report.FFirstDataLine;
+    last_ = report.FLastDataLine;
+    delimiterSeen_ = report.FDelimiter;
+    quoteSeen_ = report.FQuote;
+    memoTextSeen_ = report.FMemoText;
+    fileDuringRun_ = fs::exists(job_);
+  }
+
+  fs::path dir_;
+  std::string job_;
+  JobRunPlatform platform_;
+  std::vector<std::string> log_;
+
+  JobLines memoContent_;
+  WrappingSurface memoText_;
+  std::string delimiter_;
+  std::string quote_;
+
+  const StatementReport* seen_ = nullptr;
+  LayoutKind kind_ = LayoutKind::None;
+  const JobLineSource* jobLines_ = nullptr;
+  int first_ = 0;
+  int last_ = 0;
+  std::string delimiterSeen_;
+  std::string quoteSeen_;
+  const WrappingSurface* memoTextSeen_ = nullptr;
+  bool fileDuringRun_ = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(JobRunTest, PrintsTheLayoutOfLine0WithTheReportParameters) {
+  Write("1\r\n0\r\n\r\n\r\n|1|;|a|\r\n|2|;|b|\r\n");
+  EXPECT_EQ(Run({job_, "123456789012345;", "12345678901234|"}), JobOutcome::Printed);
+  EXPECT_EQ(log_, (Log{"disable timer", "hide", "create", "print", "free", "close, file gone"}));
+  EXPECT_EQ(kind_, LayoutKind::FundTransaction);
+  EXPECT_EQ(jobLines_, &memoContent_);
+  EXPECT_EQ(first_, 4);
+  EXPECT_EQ(last_, 5);
+  EXPECT_EQ(delimiterSeen_, ";");
+  EXPECT_EQ(quoteSeen_, "|");
+  EXPECT_EQ(memoTextSeen_, &memoText_);
+  EXPECT_TRUE(fileDuringRun_);
+  // The launcher keeps what it read.
+  EXPECT_EQ(delimiter_, ";");
+  EXPECT_EQ(quote_, "|");
+  EXPECT_EQ(memoContent_.LineCount(), 6);
+}
+
+struct KindCase {
+  const char* name;
+  std::string text;
+  JobOutcome outcome;
+  LayoutKind kind;
+  int lastDataLine;
+};
+
+class JobRunKindTest : public JobRunTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
+  const KindCase& c = GetParam();
+  Write(c.text);
+  EXPECT_EQ(Run({job_}), c.outcome);
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(log_.back(), "close, file gone");
+  if (c.outcome == JobOutcome::NoLayout) {
+    EXPECT_EQ(log_, (Log{"disable timer", "hide", "close, file gone"}));
+    return;
+  }
+  EXPECT_EQ(kind_, c.kind);
+  EXPECT_EQ(last_, c.lastDataLine);
+  EXPECT_EQ(delimiterSeen_, ",");
+  EXPECT_EQ(quoteSeen_, "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JobRunKindTest,
+    ::testing::Values(
+        KindCase{"Kind0Prints", "0\r\n0\r\n", JobOutcome::Printed, LayoutKind::PreprintedForm, 1},
+        KindCase{"Kind2Previews", "2\r\n 1 \r\n\r\n\r\n\"1\"\r\n", JobOutcome::Previewed,
+                 LayoutKind::FundAccount, 4},
+        KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, LayoutKind::FundTransaction, 0},
+        KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, LayoutKind::None, 0},
+        KindCase{"EmptyFile", "", JobOutcome::NoLayout, LayoutKind::None, 0},
+        KindCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n0\r\n", JobOutcome::NoLayout,
+                 LayoutKind::None, 0}),
+    [](const ::testing::TestParamInfo<KindCase>& param) { return param.param.name; });
+
+TEST_F(JobRunTest, MissingFileStopsBeforeAnyReport) {
+  try {
+    Run({job_});
+    FAIL() << "no error";
+  } catch (const BillprintError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file " + job_);
+  }
+  EXPECT_EQ(log_, (Log{"disable timer", "hide"}));
+}
+
+TEST_F(JobRunTest, ErrorWhilePrintingFreesTheReportAndKeepsTheFile) {
+  Write("1\r\n0\r\n");
+  platform_.print = [this](StatementReport&) {
+    log_.push_back("print");
+    throw BillprintError("printer failed");
+  };
+  EXPECT_THROW(Run({job_}), BillprintError);
+  EXPECT_EQ(log_, (Log{"disable timer", "hide", "create", "print", "free"}));
+  EXPECT_TRUE(fs::exists(job_));
+}
+
+TEST_F(JobRunTest, LoadsAndDeletesTheTrimmedPath) {
+  // Relative names, so that the untrimmed argument names a file of its own.
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);
+  Write("3\r\n");
+  const std::string untrimmed = " job.txt\t";
+  { std::ofstream(untrimmed) << "not the job"; }  // only the close step may touch it
+  EXPECT_EQ(Run({untrimmed}), JobOutcome::NoLayout);
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_TRUE(fs::exists(untrimmed));
+  fs::current_path(saved);
+}
+
+TEST_F(JobRunTest, RealReportsForEachKind) {
+  platform_.createReport = nullptr;  // the layouts' own CreateReport
+  const std::vector<std::pair<std::string, LayoutKind>> kinds = {
+      {"0", LayoutKind::PreprintedForm},
+      {"1", LayoutKind::FundTransaction},
+      {"2", LayoutKind::FundAccount}};
+  for (const auto& [line0, kind] : kinds) {
+    SCOPED_TRACE(line0);
+    Write(line0 + "\r\n0\r\n");
+    std::string type;
+    platform_.print = [&type](StatementReport& report) { type = typeid(report).name(); };
+    EXPECT_EQ(Run({job_}), JobOutcome::Printed);
+    const std::unique_ptr<StatementReport> expected = CreateReport(kind);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(type, typeid(*expected).name());
+  }
+}
+
+}  // namespace
+}  // namespace billprint

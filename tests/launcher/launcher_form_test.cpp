@@ -1,0 +1,189 @@
+#include "launcher/app/launcher_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace billprint {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the error box showed.
+struct ErrorBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool onlyOk = false;
+};
+
+class LauncherFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("billprint-launcher-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    job_ = (dir_ / "job.txt").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  // Shows the launcher and runs the event loop until it ends (returns its
+  // status) or until an error box has been shown and dismissed (returns nullopt).
+  std::optional<int> RunLauncher(TfrmBillPrintVORN& form) {
+    QEventLoop loop;
+    std::optional<int> ended;
+    QObject::connect(&form, &TfrmBillPrintVORN::Ended, &loop, [&](int status) {
+      ended = status;
+      loop.quit();
+    });
+    // The error box runs its own loop: find it from a timer, note what it
+    // shows, press OK, and let the job run return before this loop ends.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box_) return;
+      box_ = ErrorBox{box->windowTitle(), box->text(), box->icon(),
+                      box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr};
+      box->button(QMessageBox::Ok)->click();
+      loop.quit();
+    });
+    watcher.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    form.show();
+    loop.exec();
+    return ended;
+  }
+
+  fs::path dir_;
+  std::string job_;
+  std::optional<ErrorBox> box_;
+};
+
+TEST_F(LauncherFormTest, DesignedForm) {
+  TfrmBillPrintVORN form({job_});
+  form.tmrAutoPrint.stop();  // no job in this test
+  form.show();
+  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("单封打印"));
+  EXPECT_EQ(form.frameGeometry().size(), QSize(384, 211));
+  const QRect screen = form.screen()->availableGeometry();
+  EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  EXPECT_EQ(form.font().family(), QString("MS Sans Serif"));
+  EXPECT_EQ(form.font().pixelSize(), 11);
+  EXPECT_TRUE(form.children().size() >= 1);
+  EXPECT_EQ(form.findChildren<QWidget*>().size(), 0);  // nothing visible on it
+}
+
+TEST_F(LauncherFormTest, TimerFiresOnceAfter100ms) {
+  TfrmBillPrintVORN form({job_});
+  EXPECT_TRUE(form.tmrAutoPrint.isActive());
+  EXPECT_TRUE(form.tmrAutoPrint.isSingleShot());
+  EXPECT_EQ(form.tmrAutoPrint.interval(), 100);
+  form.tmrAutoPrint.stop();
+}
+
+TEST_F(LauncherFormTest, MissingFileShowsErrorBoxAndKeepsLauncherOpen) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  TfrmBillPrintVORN form({missing});
+  EXPECT_EQ(RunLauncher(form), std::nullopt);
+  ASSERT_TRUE(box_);
+  EXPECT_EQ(box_->caption, QString::fromUtf8("自助打印"));
+  EXPECT_EQ(box_->text, QString::fromStdString("Cannot open file " + missing + "."));
+  EXPECT_EQ(box_->icon, QMessageBox::Critical);
+  EXPECT_TRUE(box_->onlyOk);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.tmrAutoPrint.isActive());  // never retried
+  EXPECT_EQ(form.ExitStatus(), 1);
+}
+
+TEST_F(LauncherFormTest, FailedPrintKeepsFileUntilLauncherCloses) {
+  // The tests' print server does not exist, so there is no default printer
+  // and printing the statement fails.
+  Write(job_, "1\r\n0\r\n");
+  TfrmBillPrintVORN form({job_});
+  EXPECT_EQ(RunLauncher(form), std::nullopt);
+  ASSERT_TRUE(box_);
+  EXPECT_EQ(box_->caption, QString::fromUtf8("自助打印"));
+  EXPECT_TRUE(fs::exists(job_));
+  EXPECT_TRUE(form.isVisible());
+
+  std::optional<int> status;
+  QObject::connect(&form, &TfrmBillPrintVORN::Ended, [&](int s) { status = s; });
+  form.close();
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(fs::exists(job_));
+}
+
+struct NothingToPrintCase {
+  const char* name;
+  std::string text;
+};
+
+class LauncherNothingToPrintTest : public LauncherFormTest,
+                                   public ::testing::WithParamInterface<NothingToPrintCase> {};
+
+TEST_P(LauncherNothingToPrintTest, DeletesFileAndEndsWithStatus0) {
+  Write(job_, GetParam().text);
+  TfrmBillPrintVORN form({job_});
+  EXPECT_EQ(RunLauncher(form), 0);
+  EXPECT_FALSE(box_);
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_FALSE(form.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, LauncherNothingToPrintTest,
+                         ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n"},
+                                           NothingToPrintCase{"EmptyFile", ""},
+                                           NothingToPrintCase{"Kind01", "01\r\n1\r\n"}),
+                         [](const ::testing::TestParamInfo<NothingToPrintCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST_F(LauncherFormTest, BlanksAroundPathAfterSuccess) {
+  // The job run loads and deletes the trimmed path; closing looks only for
+  // the path as passed, finds nothing there and deletes nothing else.
+  Write(job_, "3\r\n");
+  const std::string other = (dir_ / "job.txt.keep").string();
+  Write(other, "3\r\n");
+  TfrmBillPrintVORN form({"  " + job_ + "  "});
+  EXPECT_EQ(RunLauncher(form), 0);
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(LauncherFormTest, BlanksAroundPathAfterFailure) {
+  // A relative path whose untrimmed form names a file of its own: the job run
+  // cannot open the trimmed name; closing the launcher deletes the untrimmed one.
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);
+  Write(" job.txt ", "3\r\n");
+  {
+    TfrmBillPrintVORN form({" job.txt "});
+    EXPECT_EQ(RunLauncher(form), std::nullopt);
+    ASSERT_TRUE(box_);
+    EXPECT_EQ(box_->text, QString("Cannot open file job.txt."));
+    EXPECT_TRUE(fs::exists(" job.txt "));
+    form.close();
+    EXPECT_FALSE(fs::exists(" job.txt "));
+    EXPECT_EQ(form.ExitStatus(), 1);
+  }
+  fs::current_path(saved);
+}
+
+}  // namespace
+}  // namespace billprint
