@@ -1,0 +1,114 @@
+// Fuzz target: the whole path from the job's bytes to the laid-out pages, as
+// the job run takes it: job lines, command line, layout kind, the layout's
+// report with its parameters, one report run, and the page list written as
+// JSON. Input as fuzz_input.h describes (job file, then optional arguments).
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "launcher/command_line.h"
+#include "launcher/control_lines.h"
+#include "launcher/job_lines.h"
+#include "layouts/engine/page_json.h"
+#include "layouts/statement_report.h"
+#include "statement/billprint_error.h"
+#include "statement/wrapping_surface.h"
+
+namespace {
+
+// Is text well-formed UTF-8 (no overlong forms, no surrogates)?
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+      code = byte & 0x1Fu;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      code = byte & 0x0Fu;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      code = byte & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+void CheckPage(const billprint::Page& page, int expectedNumber) {
+  FUZZ_CHECK(page.number == expectedNumber);
+  for (const billprint::DrawItem& item : page.items) {
+    FUZZ_CHECK(item.w >= 0 && item.h >= 0);
+    // Items stay on the sheet, allowing the designs' few millimetres outside it.
+    FUZZ_CHECK(item.x > -100 && item.x < 2200);
+    FUZZ_CHECK(item.y > -100 && item.y < 2970);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const billprint::fuzz::FuzzJob input = billprint::fuzz::SplitFuzzJob(data, size);
+  std::vector<std::string> args = {"job"};
+  args.insert(args.end(), input.extraArgs.begin(), input.extraArgs.end());
+  const billprint::JobArguments job = billprint::ReadCommandLine(args);
+  const billprint::JobLines lines = billprint::JobLines::FromText(std::string(input.text));
+  billprint::WrappingSurface memoText;
+
+  const billprint::LayoutKind kind = billprint::ReadLayoutKind(lines);
+  std::unique_ptr<billprint::StatementReport> report = billprint::CreateReport(kind);
+  FUZZ_CHECK((kind == billprint::LayoutKind::None) == (report == nullptr));
+  if (!report) return 0;
+  report->FDelimiter = job.delimiter;
+  report->FQuote = job.quote;
+  report->FJobLines = &lines;
+  report->FFirstDataLine = 4;
+  report->FLastDataLine = lines.LineCount() - 1;
+  report->FMemoText = &memoText;
+  report->FPrintDate = "20241127";
+
+  // Two runs, as a preview followed by a print from its window.
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream json;
+    billprint::PageJsonWriter writer(json, report->Title());
+    int pages = 0;
+    try {
+      report->Run([&](billprint::Page& page) {
+        CheckPage(page, ++pages);
+        writer.WritePage(page);
+      });
+      FUZZ_CHECK(pages >= 1);
+    } catch (const billprint::BillprintError& error) {
+      // The one failure a job file can cause: a record of more than 40 fields.
+      const std::string_view message = error.what();
+      FUZZ_CHECK(message == "mdtTemp2: Field 'c_col41' not found" ||
+                 message == "mdtTemp3: Field 'c_col41' not found");
+    }
+    writer.Finish();
+    FUZZ_CHECK(IsUtf8(json.str()));
+  }
+  report->AfterPrint();
+  return 0;
+}

@@ -1,0 +1,12 @@
+# The fuzz targets and the libraries each one exercises; read by the libFuzzer
+# build (fuzz/) and by the replay tests of the normal build (tests/hostile/).
+set(BILLPRINT_FUZZ_TARGETS
+  fuzz_job_lines
+  fuzz_header_record
+  fuzz_record_tables
+  fuzz_report_pages
+)
+set(BILLPRINT_FUZZ_LIBS_fuzz_job_lines billprint_intake)
+set(BILLPRINT_FUZZ_LIBS_fuzz_header_record billprint_intake billprint_statement)
+set(BILLPRINT_FUZZ_LIBS_fuzz_record_tables billprint_intake billprint_statement)
+set(BILLPRINT_FUZZ_LIBS_fuzz_report_pages billprint_intake billprint_layouts)
