@@ -1,0 +1,79 @@
+#include "layouts/output/pdf_page_writer.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "layouts/output/gbk_qstring.h"
+#include "layouts/output/output_file.h"
+#include "layouts/output/report_output.h"
+#include "statement/billprint_error.h"
+
+namespace billprint {
+namespace {
+
+// Qt's PDF engine lays text out at the writer's resolution; 1200 dpi keeps
+// point sizes exact (at 96 dpi 10 pt would become 9.75 pt) and costs nothing.
+constexpr int kPdfResolution = 1200;
+
+}  // namespace
+
+struct PdfPageWriter::State {
+  State(const std::string& path, int widthTenths, int heightTenths)
+      : file(path, "PDF file"), writer(&file.Device()), width(widthTenths), height(heightTenths) {}
+
+  OutputFile file;
+  QPdfWriter writer;
+  QPainter painter;
+  int width;
+  int height;
+  bool firstPage = true;
+};
+
+PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                             int pageWidthTenths, int pageHeightTenths) {
+  RequireGuiApplication("Writing a PDF file");
+  if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
+    throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
+  }
+  state_ = std::make_unique<State>(path, pageWidthTenths, pageHeightTenths);
+  QPdfWriter& writer = state_->writer;
+  writer.setResolution(kPdfResolution);
+  // 2100 x 2970 tenths is matched to A4 by name.
+  const QPageSize size(QSizeF(pageWidthTenths / 10.0, pageHeightTenths / 10.0),
+                       QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+  writer.setPageLayout(
+      QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  writer.setTitle(GbkToQString(gbkTitle));
+  writer.setCreator(QStringLiteral("billprint"));
+  if (!state_->painter.begin(&writer)) state_->file.Fail("the PDF writer did not start");
+}
+
+PdfPageWriter::~PdfPageWriter() {
+  // Unfinished: end the painter before the writer goes; the file is dropped.
+  if (state_ && state_->painter.isActive()) state_->painter.end();
+}
+
+void PdfPageWriter::WritePage(const Page& page) {
+  if (!state_ || !state_->painter.isActive()) {
+    throw BillprintError("The PDF document is already closed");
+  }
+  if (!state_->firstPage && !state_->writer.newPage()) {
+    state_->painter.end();
+    state_->file.Fail("a new page could not be started");
+  }
+  state_->firstPage = false;
+  PaintPage(page, state_->painter, state_->width, state_->height);
+}
+
+void PdfPageWriter::Finish() {
+  if (!state_ || !state_->painter.isActive()) {
+    throw BillprintError("The PDF document is already closed");
+  }
+  if (!state_->painter.end()) state_->file.Fail("the PDF writer did not finish");
+  state_->file.Commit();
+}
+
+}  // namespace billprint

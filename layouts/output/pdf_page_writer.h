@@ -1,0 +1,34 @@
+#pragma once
+// A PDF file written page by page as a report run hands its pages over, so a
+// long report is never held whole. The file appears under its name only when
+// Finish succeeds; until then it is a temporary file beside it, removed when
+// the writer is dropped unfinished.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "layouts/engine/page_items.h"
+
+namespace billprint {
+
+class PdfPageWriter {
+ public:
+  // gbkTitle becomes the document title. Throws BillprintError when the file
+  // cannot be created. Needs a QGuiApplication.
+  PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
+                int pageHeightTenths = 2970);
+  ~PdfPageWriter();
+  PdfPageWriter(const PdfPageWriter&) = delete;
+  PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+  void WritePage(const Page& page);
+  // Closes the document and renames it into place; throws BillprintError.
+  // A document without pages is one blank sheet.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace billprint
