@@ -67,7 +67,7 @@ class ListReport : public Report {
       : ListReport(std::make_unique<ReportDesign>(ListDesign(sizes))) {}
 
   // Fills the table with rows "r1", "r2", ... in column 7 and binds the list
-  // and its cell to it (as a layout's before-print handler does).
+  // and its cell to it.
   void LoadRows(int count) {
     table.Open();
     for (int i = 1; i <= count; ++i) {
@@ -75,10 +75,16 @@ class ListReport : public Report {
       table.SetColumn(7, "r" + std::to_string(i));
       table.Post();
     }
-    BandByName("Rows").SetDataSet(&table);
+    Bind(table, "c_col7");
+  }
+
+  // Binds the list and its cell to a table column, as a layout's before-print
+  // handler does.
+  void Bind(const RecordTable& rows, std::string_view column) {
+    BandByName("Rows").SetDataSet(&rows);
     Component& cell = ComponentByName("RowCell");
-    cell.SetDataSet(&table);
-    cell.SetDataField("c_col7");
+    cell.SetDataSet(&rows);
+    cell.SetDataField(column);
   }
 
   RecordTable table{"mdtTemp3"};
