@@ -2,29 +2,32 @@
 // The result of a report run: a device-independent list of pages, each a list
 // of positioned draw items in tenths of a millimetre from the top-left corner
 // of the sheet. Painting, printing, preview, PNG, PDF and JSON all draw this.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace billprint {
 
-enum class ItemKind { Label, DbText, Shape, SysData };
-enum class Align { Left, Center, Right };
-enum class Fill { White, Grey };
+enum class ItemKind : std::uint8_t { Label, DbText, Shape, SysData };
+enum class Align : std::uint8_t { Left, Center, Right };
+enum class Fill : std::uint8_t { White, Grey };
 
+// Members ordered so that a long report's hundreds of thousands of items pack
+// tightly (88 bytes each).
 struct DrawItem {
   std::string_view band;  // design names: static storage of the layout design
   std::string_view name;
-  ItemKind kind = ItemKind::Label;
+  std::string text;  // GBK; a cell's whole value, before clipping to the rectangle
   int x = 0;  // tenths of a millimetre
   int y = 0;
   int w = 0;
   int h = 0;
-  std::string text;  // GBK; a cell's whole value, before clipping to the rectangle
-  Align align = Align::Left;
   int size = 10;  // points
-  bool bold = false;
+  ItemKind kind = ItemKind::Label;
+  Align align = Align::Left;
   Fill fill = Fill::White;
+  bool bold = false;
 };
 
 struct Page {
