@@ -17,6 +17,12 @@ bool HasRecordType(std::string_view line, char type) { return line.size() >= 2 &
 
 }  // namespace
 
+std::int64_t StatementData::LastReadableDataLine() const {
+  // Lines past the job's end read empty and hold no record.
+  const std::int64_t lastLine = FJobLines != nullptr ? FJobLines->LineCount() - 1 : -1;
+  return FLastDataLine < lastLine ? FLastDataLine : lastLine;
+}
+
 StatementData::StatementData() = default;
 
 StatementData::~StatementData() = default;
@@ -28,7 +34,8 @@ std::string_view StatementData::JobLine(std::int32_t index) const {
 
 void StatementData::FindHeaderRecord() {
   if (FLastDataLine < FFirstDataLine) return;
-  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+  const std::int64_t last = LastReadableDataLine();
+  for (std::int64_t i = FFirstDataLine; i <= last; ++i) {
     const auto index = static_cast<std::int32_t>(i);
     if (HasRecordType(JobLine(index), '1')) {
       FHeaderLineIndex = index;
@@ -80,10 +87,11 @@ void StatementData::LoadRecordTables() {
     throw BillprintError("LoadRecordTables: the record tables have not been created");
   }
   if (FLastDataLine < FFirstDataLine) return;
+  const std::int64_t last = LastReadableDataLine();
 
   // A first pass sizes both tables: a row's values are never longer than its line.
   std::size_t holdingRows = 0, holdingBytes = 0, tradeRows = 0, tradeBytes = 0;
-  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+  for (std::int64_t i = FFirstDataLine; i <= last; ++i) {
     const std::string_view line = JobLine(static_cast<std::int32_t>(i));
     const RecordTable* target = TargetTable(line);
     if (target == FHoldingsTable.get()) {
@@ -97,7 +105,7 @@ void StatementData::LoadRecordTables() {
   FHoldingsTable->Reserve(holdingRows, holdingBytes);
   FTradesTable->Reserve(tradeRows, tradeBytes);
 
-  for (std::int64_t i = FFirstDataLine; i <= FLastDataLine; ++i) {
+  for (std::int64_t i = FFirstDataLine; i <= last; ++i) {
     const std::string_view line = JobLine(static_cast<std::int32_t>(i));
     RecordTable* target = TargetTable(line);
     if (target == nullptr) continue;  // header record, other types, lines under two bytes

@@ -55,6 +55,8 @@ class StatementData {
  private:
   // The table a record line goes to by its record-type character; nullptr for none.
   RecordTable* TargetTable(std::string_view line) const;
+  // FLastDataLine, or the job's last line when that comes first.
+  std::int64_t LastReadableDataLine() const;
 
   WrappingSurface ownSurface_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,6 +78,22 @@ TEST(FindHeaderRecord, FirstHeaderRecordWinsAndIndexIsKept) {
     s.data.FindHeaderRecord();  // a second run finds the same line
     EXPECT_EQ(s.data.FHeaderLineIndex, c.expected) << c.what;
   }
+}
+
+TEST(StatementData, ALastDataLinePastTheJobReadsOnlyTheJob) {
+  Statement s(Job({Record({"2", "h"}), Record({"1", "header"}), Record({"3", "t"})}));
+  s.data.FLastDataLine = std::numeric_limits<std::int32_t>::max();
+  s.data.FindHeaderRecord();
+  EXPECT_EQ(s.data.FHeaderLineIndex, 5);
+  s.data.CreateRecordTables();
+  s.data.LoadRecordTables();
+  EXPECT_EQ(s.data.FHoldingsTable->RecordCount(), 1u);
+  EXPECT_EQ(s.data.FTradesTable->RecordCount(), 1u);
+  // With no header record the search ends at the job's end too.
+  s.data.FFirstDataLine = 6;
+  s.data.FHeaderLineIndex = 0;
+  s.data.FindHeaderRecord();
+  EXPECT_EQ(s.data.FHeaderLineIndex, 0);
 }
 
 TEST(StatementData, JobLinesAreCutAt4096BytesNeverInsideACharacter) {
