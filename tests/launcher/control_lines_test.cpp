@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "launcher/job_lines.h"
@@ -15,6 +16,9 @@ struct ControlCase {
   LayoutKind kind;
   bool preview;
 };
+
+// Shown by name in test listings.
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
 class ControlLinesTest : public ::testing::TestWithParam<ControlCase> {};
 

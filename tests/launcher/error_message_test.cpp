@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace billprint {
@@ -12,6 +13,9 @@ struct ErrorTextCase {
   std::string message;
   std::string shown;
 };
+
+// Shown by name in test listings.
+void PrintTo(const ErrorTextCase& c, std::ostream* out) { *out << c.name; }
 
 class ErrorBoxTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct TextCase {
   std::string text;
   std::vector<std::string> lines;
 };
+
+// Shown by name in test listings.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class JobLinesTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -68,6 +72,9 @@ struct CutCase {
   std::string line;
   std::size_t kept;
 };
+
+// Shown by name in test listings.
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 
 class JobLinesCutTest : public ::testing::TestWithParam<CutCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -121,6 +122,9 @@ struct KindCase {
   LayoutKind kind;
   int lastDataLine;
 };
+
+// Shown by name in test listings.
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class JobRunKindTest : public JobRunTest, public ::testing::WithParamInterface<KindCase> {};
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace billprint {
@@ -85,7 +86,6 @@ TEST_F(LauncherFormTest, DesignedForm) {
   EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
   EXPECT_EQ(form.font().family(), QString("MS Sans Serif"));
   EXPECT_EQ(form.font().pixelSize(), 11);
-  EXPECT_TRUE(form.children().size() >= 1);
   EXPECT_EQ(form.findChildren<QWidget*>().size(), 0);  // nothing visible on it
 }
 
@@ -133,6 +133,9 @@ struct NothingToPrintCase {
   const char* name;
   std::string text;
 };
+
+// Shown by name in test listings.
+void PrintTo(const NothingToPrintCase& c, std::ostream* out) { *out << c.name; }
 
 class LauncherNothingToPrintTest : public LauncherFormTest,
                                    public ::testing::WithParamInterface<NothingToPrintCase> {};

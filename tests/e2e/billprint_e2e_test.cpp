@@ -1,0 +1,189 @@
+// The real billprint program against the tests' private print server, run as
+// on an unattended print server: no display, so errors go to standard error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/print_server.h"
+#include "tests/e2e/program_run.h"
+
+namespace billprint::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBillprint = BILLPRINT_PROGRAM;
+const fs::path kExamples = BILLPRINT_EXAMPLES;
+const fs::path kFixtures = BILLPRINT_E2E_FIXTURES;
+const std::string kJobName = "开放式基金 对账单";  // UTF-8, as CUPS logs it
+
+class BillprintProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.IsRunning()) << "no print server in " << server_.Dir();
+    dir_ = fs::temp_directory_path() /
+           ("billprint-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+    fs::create_directories(dir_ / "runtime");
+    fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+    job_ = (dir_ / "job.txt").string();
+    ASSERT_TRUE(server_.WaitUntilIdle());
+    jobsBefore_ = server_.JobCount();
+    pageLogBefore_ = server_.PageLog().size();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void CopyJob(const fs::path& from) { fs::copy_file(from, job_); }
+
+  // billprint with the test's print server and no display, no printer
+  // override and a home of its own (so no lpoptions file can redirect it).
+  ProgramResult Billprint(const std::vector<std::string>& args,
+                          std::optional<std::string> cupsServer = std::nullopt) {
+    return RunProgram(kBillprint, args,
+                      {{"CUPS_SERVER", cupsServer ? *cupsServer : server_.Socket()},
+                       {"DISPLAY", std::nullopt},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"QT_QPA_PLATFORM", std::nullopt},
+                       {"LPDEST", std::nullopt},
+                       {"PRINTER", std::nullopt},
+                       {"HOME", (dir_ / "home").string()},
+                       {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}});
+  }
+
+  int NewJobs() const { return server_.JobCount() - jobsBefore_; }
+
+  // Text of the PDF the print server received.
+  std::string PrintedText() const {
+    return ReadCommand("pdftotext -enc UTF-8 '" + server_.PrintedPdf() + "' - 2>/dev/null");
+  }
+
+  PrintServer server_{BILLPRINT_CUPS_DIR};
+  fs::path dir_;
+  std::string job_;
+  int jobsBefore_ = 0;
+  std::size_t pageLogBefore_ = 0;
+};
+
+TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
+  CopyJob(kExamples / "fund-transaction.job");
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardError.find("billprint:"), std::string::npos) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+
+  EXPECT_EQ(NewJobs(), 1);
+  ASSERT_TRUE(server_.WaitUntilIdle());
+  const std::vector<std::string> log = server_.PageLog();
+  ASSERT_EQ(log.size(), pageLogBefore_ + 1);
+  EXPECT_NE(log.back().find(kJobName), std::string::npos) << log.back();
+
+  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
+  EXPECT_NE(info.find("Title:           " + kJobName), std::string::npos) << info;
+  EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
+  // The statement carries the job's header record: its fund account.
+  EXPECT_NE(PrintedText().find("824628194821"), std::string::npos);
+}
+
+TEST_F(BillprintProgramTest, DelimiterAndQuoteFromArguments2And3) {
+  CopyJob(kFixtures / "pipe-apostrophe.job");
+  const ProgramResult result = Billprint({job_, "DDDDDDDDDDDDDDD|", "QQQQQQQQQQQQQQ'"});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(NewJobs(), 1);
+  ASSERT_TRUE(server_.WaitUntilIdle());
+  EXPECT_NE(PrintedText().find("814538401916"), std::string::npos);
+}
+
+struct NothingToPrintCase {
+  const char* name;
+  std::string text;
+};
+
+// Shown by name in test listings.
+void PrintTo(const NothingToPrintCase& c, std::ostream* out) { *out << c.name; }
+
+class BillprintNothingToPrintTest : public BillprintProgramTest,
+                                    public ::testing::WithParamInterface<NothingToPrintCase> {};
+
+TEST_P(BillprintNothingToPrintTest, DeletesJobFileAndEndsWithStatus0) {
+  {
+    std::ofstream file(job_, std::ios::binary);
+    file << GetParam().text;
+  }
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(NewJobs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BillprintNothingToPrintTest,
+                         ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n"},
+                                           NothingToPrintCase{"EmptyFile", ""},
+                                           NothingToPrintCase{"ByteOrderMark",
+                                                              "\xEF\xBB\xBF" "1\r\n0\r\n"}),
+                         [](const ::testing::TestParamInfo<NothingToPrintCase>& param) {
+                           return param.param.name;
+                         });
+
+struct FailureCase {
+  const char* name;
+  const char* fixture;        // copied to the job file; nullptr: no job file
+  const char* cupsServer;     // nullptr: the tests' server
+  const char* messageStart;   // what standard error begins with
+};
+
+// Shown by name in test listings.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class BillprintFailureTest : public BillprintProgramTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
+
+// Without a display nobody could close an error box: the error goes to
+// standard error, the program ends with status 1 and the job file stays.
+TEST_P(BillprintFailureTest, ReportsOnStandardErrorKeepsJobFileAndEndsWithStatus1) {
+  const FailureCase& c = GetParam();
+  if (c.fixture != nullptr) CopyJob(fs::path(BILLPRINT_SOURCE_DIR) / c.fixture);
+  const ProgramResult result =
+      Billprint({job_}, c.cupsServer ? std::optional<std::string>((dir_ / c.cupsServer).string())
+                                     : std::nullopt);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.standardError.find(std::string("billprint: ") + c.messageStart),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_EQ(fs::exists(job_), c.fixture != nullptr);
+  EXPECT_EQ(NewJobs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, BillprintFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingJobFile", nullptr, nullptr, "Cannot open file /"},
+        FailureCase{"PreviewWithoutDisplay", "tests/e2e/fixtures/preview.job", nullptr,
+                    "Cannot show the preview: no display"},
+        FailureCase{"HoldingWith41Fields", "tests/e2e/fixtures/holding-41-fields.job", nullptr,
+                    "mdtTemp2: Field 'c_col41' not found"},
+        // A print server that is not there: no default printer, and the
+        // statement must not be lost without a word.
+        FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job", "no-such-server.sock",
+                    ""}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST_F(BillprintProgramTest, MissingJobFileMessageNamesTrimmedPath) {
+  const ProgramResult result = Billprint({"  " + job_ + " "});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.standardError.find("billprint: Cannot open file " + job_ + "\n"),
+            std::string::npos)
+      << result.standardError;
+}
+
+}  // namespace
+}  // namespace billprint::e2e
