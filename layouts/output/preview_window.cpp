@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,6 +48,11 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
   view_->setZoomMode(QPrintPreviewWidget::FitInView);
   connect(view_, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::PaintPages);
   connect(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::UpdatePageControls);
+  // Scrolling through the pages changes the current page too.
+  for (QAbstractScrollArea* area : view_->findChildren<QAbstractScrollArea*>()) {
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &PreviewWindow::UpdatePageControls);
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -101,13 +108,10 @@ void PreviewWindow::BuildToolBar() {
                              QKeySequence::Print);
   QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"), {});
 
-  connect(firstAction_, &QAction::triggered, view_, [this] { view_->setCurrentPage(1); });
-  connect(prevAction_, &QAction::triggered, view_,
-          [this] { view_->setCurrentPage(view_->currentPage() - 1); });
-  connect(nextAction_, &QAction::triggered, view_,
-          [this] { view_->setCurrentPage(view_->currentPage() + 1); });
-  connect(lastAction_, &QAction::triggered, view_,
-          [this] { view_->setCurrentPage(view_->pageCount()); });
+  connect(firstAction_, &QAction::triggered, this, [this] { GoToPage(1); });
+  connect(prevAction_, &QAction::triggered, this, [this] { GoToPage(view_->currentPage() - 1); });
+  connect(nextAction_, &QAction::triggered, this, [this] { GoToPage(view_->currentPage() + 1); });
+  connect(lastAction_, &QAction::triggered, this, [this] { GoToPage(view_->pageCount()); });
   connect(zoomIn, &QAction::triggered, view_, [this] { view_->zoomIn(); });
   connect(zoomOut, &QAction::triggered, view_, [this] { view_->zoomOut(); });
   connect(fitPage, &QAction::triggered, view_, &QPrintPreviewWidget::fitInView);
@@ -141,6 +145,11 @@ void PreviewWindow::PaintPages(QPrinter* printer) {
     if (i > 0) printer->newPage();
     PaintPage(pages_.pages[i], painter, pages_.pageWidth, pages_.pageHeight);
   }
+}
+
+void PreviewWindow::GoToPage(int page) {
+  view_->setCurrentPage(page);
+  UpdatePageControls();
 }
 
 void PreviewWindow::UpdatePageControls() {

@@ -36,6 +36,7 @@ class PreviewWindow : public QDialog {
   void PrintAgain();
 
  private:
+  void GoToPage(int page);
   QAction* AddAction(const QString& objectName, const QString& text, const QKeySequence& key);
   void BuildToolBar();
 

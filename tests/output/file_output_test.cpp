@@ -1,0 +1,144 @@
+// PDF and PNG files of a hand-made page list, checked with poppler's tools
+// and by reading the images back.
+#include <sys/stat.h>
+
+#include <QImage>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "layouts/output/pdf_page_writer.h"
+#include "layouts/output/report_output.h"
+#include "statement/billprint_error.h"
+#include "tests/output/command_output.h"
+#include "tests/output/sample_report.h"
+
+namespace billprint {
+namespace {
+
+using testing::PdfFonts;
+using testing::PdfInfo;
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::SamplePages;
+using testing::TempFolder;
+using ::testing::HasSubstr;
+
+TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
+  TempFolder folder;
+  const std::string pdf = folder.File("statement.pdf");
+  WritePdf(SamplePages(3), pdf);
+
+  EXPECT_EQ(PdfPageCount(pdf), 3);
+  const std::string info = PdfInfo(pdf);
+  EXPECT_THAT(info, ::testing::ContainsRegex("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"));
+  EXPECT_THAT(info, HasSubstr("Title:           开放式基金 对账单"));
+
+  const std::string text = PdfText(pdf);
+  EXPECT_THAT(text, HasSubstr("开放式基金 对账单"));
+  EXPECT_THAT(text, HasSubstr("交易清单"));
+  EXPECT_THAT(text, HasSubstr("12345.67"));
+
+  // A CID TrueType font, embedded, with a Unicode map (text can be copied).
+  const std::string fonts = PdfFonts(pdf);
+  EXPECT_THAT(fonts, ::testing::ContainsRegex("UMing[A-Za-z]* +CID TrueType +Identity-H +yes +(yes|no) +yes"));
+  EXPECT_THAT(fonts, ::testing::Not(HasSubstr("Type 3")));
+}
+
+TEST(WritePdfTest, EachPageHoldsItsOwnPageNumber) {
+  TempFolder folder;
+  const std::string pdf = folder.File("numbers.pdf");
+  WritePdf(SamplePages(2), pdf);
+  for (const int n : {1, 2}) {
+    const std::string page = testing::RunCommand("pdftotext", {"-f", std::to_string(n), "-l",
+                                                               std::to_string(n), pdf, "-"}).out;
+    EXPECT_THAT(page, ::testing::ContainsRegex("(^|\\s)" + std::to_string(n) + "\\s*$")) << page;
+  }
+}
+
+TEST(WritePdfTest, ReplacesAnExistingFileAndLeavesNoTemporaryFileBehind) {
+  TempFolder folder;
+  const std::string pdf = folder.File("out.pdf");
+  testing::RunCommand("sh", {"-c", "echo old > '" + pdf + "'"});
+  WritePdf(SamplePages(1), pdf);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+TEST(WritePdfTest, ReportWithoutPagesIsOneBlankSheet) {
+  TempFolder folder;
+  const std::string pdf = folder.File("empty.pdf");
+  RenderedReport none;
+  none.title = testing::StatementTitleGbk();
+  WritePdf(none, pdf);
+  EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+TEST(WritePdfTest, FileThatCannotBeWrittenIsAClearErrorAndNoFile) {
+  TempFolder folder;
+  const std::string missingFolder = folder.File("no-such-folder/out.pdf");
+  try {
+    WritePdf(SamplePages(1), missingFolder);
+    FAIL() << "no error";
+  } catch (const BillprintError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("Cannot write PDF file " + missingFolder));
+  }
+  // A folder in the way of the file.
+  const std::string folderInTheWay = folder.File("taken");
+  mkdir(folderInTheWay.c_str(), 0755);
+  EXPECT_THROW(WritePdf(SamplePages(1), folderInTheWay), BillprintError);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});
+}
+
+TEST(WritePdfTest, UnfinishedDocumentLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string pdf = folder.File("unfinished.pdf");
+  {
+    PdfPageWriter writer(pdf, testing::StatementTitleGbk());
+    writer.WritePage(SamplePages(1).pages.front());
+    // Dropped without Finish, as when the report run fails half way.
+  }
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(WritePngsTest, OneImagePerPageSizedForTheResolution) {
+  struct Case {
+    int dpi;
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{72, 595, 842}, Case{150, 1240, 1754}, Case{300, 2480, 3508}}) {
+    TempFolder folder;
+    WritePngs(SamplePages(2), folder.File("page"), c.dpi);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"page-1.png", "page-2.png"}));
+    const QImage image(QString::fromStdString(folder.File("page-2.png")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), c.width) << c.dpi;
+    EXPECT_EQ(image.height(), c.height) << c.dpi;
+    // White paper; the grey caption cell (100..1900 x 300..380 tenths).
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::white));
+    const int cx = 1000 * c.dpi / 254;
+    const int cy = 310 * c.dpi / 254;
+    EXPECT_EQ(QColor(image.pixel(cx, cy)), QColor(0xD4, 0xD0, 0xC8)) << c.dpi;
+  }
+}
+
+TEST(WritePngsTest, ResolutionOutsideTheRangeIsAnError) {
+  TempFolder folder;
+  for (const int dpi : {0, kMinPngDpi - 1, kMaxPngDpi + 1, -150}) {
+    EXPECT_THROW(WritePngs(SamplePages(1), folder.File("p"), dpi), BillprintError) << dpi;
+  }
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(WritePngsTest, FolderThatDoesNotExistIsAClearError) {
+  TempFolder folder;
+  try {
+    WritePngs(SamplePages(1), folder.File("missing/p"), 72);
+    FAIL() << "no error";
+  } catch (const BillprintError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("Cannot write PNG file " + folder.File("missing/p-1.png")));
+  }
+}
+
+}  // namespace
+}  // namespace billprint

@@ -1,0 +1,58 @@
+// Printing where no default printer can be found.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "layouts/output/preview_window.h"
+#include "layouts/output/report_output.h"
+#include "statement/billprint_error.h"
+#include "tests/output/sample_report.h"
+
+namespace billprint {
+namespace {
+
+using testing::SampleReport;
+
+TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
+  SampleReport report(3);
+  try {
+    PrintReport(report, false);
+    FAIL() << "no error";
+  } catch (const BillprintError& error) {
+    EXPECT_STREQ(error.what(), "No default printer is installed");
+  }
+  EXPECT_EQ(report.beforePrintRuns, 0);
+  EXPECT_EQ(report.afterPrintRuns, 0);
+}
+
+TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
+  SampleReport report(3);
+  QString message;
+  bool stillOpen = false;
+  QTimer::singleShot(0, [&] {
+    PreviewWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* w = qobject_cast<PreviewWindow*>(widget); w && w->isVisible()) window = w;
+    }
+    ASSERT_NE(window, nullptr);
+    // The error box is modal: answer it from the event loop it runs.
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        message = box->text();
+        box->accept();
+      }
+    });
+    window->findChild<QAction*>(QStringLiteral("previewPrint"))->trigger();
+    stillOpen = window->isVisible();
+    window->close();
+  });
+  PreviewReport(report);
+  EXPECT_EQ(message, QStringLiteral("No default printer is installed"));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(report.afterPrintRuns, 0);
+}
+
+}  // namespace
+}  // namespace billprint

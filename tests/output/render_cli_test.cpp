@@ -1,0 +1,135 @@
+// billprint-render run as a program over real GBK job files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include <QImage>
+
+#include "tests/output/command_output.h"
+
+namespace billprint {
+namespace {
+
+using testing::CommandResult;
+using testing::FileExists;
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::ReadFile;
+using testing::TempFolder;
+using ::testing::HasSubstr;
+
+const std::string kRender = BILLPRINT_RENDER_PATH;
+const std::string kFixtures = BILLPRINT_OUTPUT_FIXTURES;
+
+CommandResult Render(const std::vector<std::string>& args) {
+  return testing::RunCommand(kRender, args, {"QT_QPA_PLATFORM=offscreen"});
+}
+
+std::string Fixture(const std::string& name) { return kFixtures + "/" + name; }
+
+// The "text" values of a JSON page list, in order (enough for these checks).
+std::vector<std::string> JsonTexts(const std::string& json) {
+  std::vector<std::string> texts;
+  static const std::regex text(R"re("text": "((?:[^"\\]|\\.)*)")re");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), text); it != std::sregex_iterator(); ++it) {
+    texts.push_back((*it)[1]);
+  }
+  return texts;
+}
+
+TEST(RenderCliTest, WritesPdfPngAndJsonOfTheSameRunAndKeepsTheJobFile) {
+  TempFolder folder;
+  const std::string job = Fixture("small-statement.job");
+  const CommandResult run =
+      Render({"--date", "20240105", "--pdf", folder.File("s.pdf"), "--png", folder.File("s"),
+              "--dpi", "72", "--json", folder.File("s.json"), job});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(FileExists(job));
+
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"s-1.png", "s.json", "s.pdf"}));
+  EXPECT_EQ(PdfPageCount(folder.File("s.pdf")), 1);
+  const std::string json = ReadFile(folder.File("s.json"));
+  EXPECT_THAT(json, HasSubstr("\"title\": \"开放式基金 对账单\""));
+  EXPECT_THAT(json, HasSubstr("2024-01-05"));  // the print date given
+
+  // Every text of the page list is in the PDF's text.
+  std::string pdfText = PdfText(folder.File("s.pdf"));
+  std::erase(pdfText, ' ');
+  int checked = 0;
+  for (std::string text : JsonTexts(json)) {
+    std::erase(text, ' ');
+    if (text.empty() || text.find('\\') != std::string::npos) continue;
+    EXPECT_THAT(pdfText, HasSubstr(text));
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+  EXPECT_FALSE(QImage(QString::fromStdString(folder.File("s-1.png"))).isNull());
+}
+
+TEST(RenderCliTest, JsonOnStandardOutput) {
+  const CommandResult run = Render({"--json", "-", Fixture("two-page-statement.job")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("\"number\": 2"));
+  EXPECT_THAT(run.out, HasSubstr("交易清单"));
+}
+
+TEST(RenderCliTest, DelimiterAndQuoteOfTheJob) {
+  TempFolder folder;
+  const std::string job = Fixture("pipe-quote-statement.job");
+  const CommandResult right =
+      Render({"--delimiter", "|", "--quote", "'", "--json", folder.File("right.json"), job});
+  ASSERT_EQ(right.status, 0) << right.err;
+  const CommandResult wrong = Render({"--json", folder.File("wrong.json"), job});
+  ASSERT_EQ(wrong.status, 0) << wrong.err;
+  // The investor's name (field 4) shows only when the fields are split right.
+  EXPECT_THAT(ReadFile(folder.File("right.json")), HasSubstr("邵斌彬"));
+  EXPECT_THAT(ReadFile(folder.File("wrong.json")), ::testing::Not(HasSubstr("\"text\": \"邵斌彬\"")));
+}
+
+TEST(RenderCliTest, LineZeroNamingNoLayoutWritesNothing) {
+  TempFolder folder;
+  const CommandResult run =
+      Render({"--pdf", folder.File("n.pdf"), "--json", folder.File("n.json"), Fixture("no-layout.job")});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_THAT(run.err, HasSubstr("names no layout"));
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(RenderCliTest, JobFailureIsOneLineOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  TempFolder folder;
+  const std::string missing = folder.File("missing.job");
+  const std::vector<Case> cases = {
+      {{missing}, "billprint-render: Cannot open file " + missing + "\n"},
+      {{"--pdf", folder.File("x.pdf"), Fixture("too-many-fields.job")}, "billprint-render: "},
+      {{"--pdf", folder.File("no/such/folder.pdf"), Fixture("small-statement.job")},
+       "billprint-render: Cannot write PDF file " + folder.File("no/such/folder.pdf")},
+      {{"--json", folder.File("no/such/folder.json"), Fixture("small-statement.job")},
+       "billprint-render: Cannot write JSON file " + folder.File("no/such/folder.json")},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = Render(c.args);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_TRUE(folder.Names().empty());  // no half-written file anywhere
+}
+
+TEST(RenderCliTest, BadUsageExitsWithStatusTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--delimiter", "ab", "x.job"}, {"--dpi", "150", "x.job"},
+        {"--frobnicate", "x.job"}}) {
+    const CommandResult run = Render(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("usage: billprint-render"));
+  }
+}
+
+}  // namespace
+}  // namespace billprint

@@ -1,0 +1,64 @@
+// The command line of billprint-render.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "launcher/render/render_options.h"
+
+namespace billprint {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(RenderOptionsTest, ReadsEveryOptionInEitherSpelling) {
+  const RenderOptions options =
+      ParseRenderOptions({"--delimiter", "|", "--quote='", "--date", "20240229", "--pdf", "a.pdf",
+                          "--png=p", "--dpi", "300", "--json", "-", "job.txt"});
+  EXPECT_EQ(options.jobPath, "job.txt");
+  EXPECT_EQ(options.delimiter, "|");
+  EXPECT_EQ(options.quote, "'");
+  EXPECT_EQ(options.printDate, "20240229");
+  EXPECT_EQ(options.pdfPath, "a.pdf");
+  EXPECT_EQ(options.pngPrefix, "p");
+  EXPECT_EQ(options.pngDpi, 300);
+  EXPECT_EQ(options.jsonPath, "-");
+  EXPECT_TRUE(options.NeedsPainting());
+}
+
+TEST(RenderOptionsTest, DefaultsAreTheJobFilesOwn) {
+  const RenderOptions options = ParseRenderOptions({"job.txt"});
+  EXPECT_EQ(options.delimiter, ",");
+  EXPECT_EQ(options.quote, "\"");
+  EXPECT_TRUE(options.printDate.empty());
+  EXPECT_EQ(options.pngDpi, 150);
+  EXPECT_FALSE(options.NeedsPainting());
+  EXPECT_FALSE(options.jsonPath.has_value());
+}
+
+TEST(RenderOptionsTest, DoubleDashEndsTheOptions) {
+  EXPECT_EQ(ParseRenderOptions({"--", "--pdf"}).jobPath, "--pdf");
+  EXPECT_EQ(ParseRenderOptions({"-"}).jobPath, "-");
+}
+
+TEST(RenderOptionsTest, HelpNeedsNoJobFile) { EXPECT_TRUE(ParseRenderOptions({"--help"}).help); }
+
+class BadRenderOptionsTest : public ::testing::TestWithParam<Args> {};
+
+TEST_P(BadRenderOptionsTest, IsAUsageError) {
+  EXPECT_THROW(ParseRenderOptions(GetParam()), UsageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRenderOptionsTest,
+    ::testing::Values(Args{}, Args{"a.job", "b.job"}, Args{"--pdf"}, Args{"--pdf", "", "a.job"},
+                      Args{"--bogus", "a.job"}, Args{"-x", "a.job"},
+                      Args{"--delimiter", "||", "a.job"}, Args{"--delimiter", "", "a.job"},
+                      Args{"--quote", "\xA3", "a.job"}, Args{"--quote", "\n", "a.job"},
+                      Args{"--date", "2024-01-01", "a.job"}, Args{"--date", "20230229", "a.job"},
+                      Args{"--date", "20241301", "a.job"}, Args{"--date", "20240431", "a.job"},
+                      Args{"--date", "2024010", "a.job"}, Args{"--png", "p", "--dpi", "0", "a.job"},
+                      Args{"--png", "p", "--dpi", "1201", "a.job"},
+                      Args{"--png", "p", "--dpi", "15x", "a.job"},
+                      Args{"--dpi", "150", "a.job"}));
+
+}  // namespace
+}  // namespace billprint
