@@ -9,7 +9,8 @@ void DeleteJobFileIfPresent(const std::string& path) {
   if (path.empty()) return;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return;
+  // Only a regular file is a job file; a directory, a FIFO or a device stays.
+  if (error || !std::filesystem::is_regular_file(status)) return;
   std::filesystem::remove(path, error);
 }
 

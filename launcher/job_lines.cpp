@@ -40,11 +40,13 @@ class FileHandle {
 // Reads the whole file, never holding more than the capacity plus one byte.
 std::string ReadWhole(const std::string& path) {
   if (path.empty()) ThrowCannotOpen(path);
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO without a writer cannot hold the job run up.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) ThrowCannotOpen(path);
 
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) ThrowCannotOpen(path);
+  // Only a regular file is a job file: a directory, a FIFO or a device is not.
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowCannotOpen(path);
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
     ThrowCapacity();
 
