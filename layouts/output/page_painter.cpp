@@ -1,13 +1,18 @@
 // PaintPage: one page of draw items on any painter whose device is the sheet.
 #include <array>
-#include <optional>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
+#include "layouts/output/device_font.h"
 #include "layouts/output/gbk_qstring.h"
+#include "layouts/output/ink_map.h"
 #include "layouts/output/page_colors.h"
 #include "layouts/output/report_fonts.h"
 #include "layouts/output/report_output.h"
@@ -16,19 +21,14 @@
 namespace billprint {
 namespace {
 
-// The report font at one size and weight, resolved against the device once.
-struct DeviceFont {
-  QFont font;
-  QFontMetricsF metrics;
-};
-
 class PagePainter {
  public:
-  explicit PagePainter(QPainter& painter)
+  PagePainter(QPainter& painter, int pageHeightTenths)
       : painter_(painter),
         device_(*painter.device()),
         scaleX_(device_.logicalDpiX() / 254.0),
-        scaleY_(device_.logicalDpiY() / 254.0) {}
+        scaleY_(device_.logicalDpiY() / 254.0),
+        ink_(pageHeightTenths) {}
 
   void Paint(const Page& page, int pageWidthTenths, int pageHeightTenths) {
     painter_.save();
@@ -70,65 +70,72 @@ class PagePainter {
       brushSet_ = true;
     }
     painter_.drawRect(DeviceRect(item));
+    ink_.AddShape(item);
   }
 
   void PaintText(const DrawItem& item) {
     const QRectF rect = DeviceRect(item);
-    painter_.fillRect(rect, FillColor(item.fill));
-    if (item.text.empty()) return;
-
-    const DeviceFont& font = FontFor(item.size, item.bold);
-    if (currentFont_ != &font) {
-      painter_.setFont(font.font);
-      currentFont_ = &font;
+    // Labels are opaque; a white fill where nothing has been drawn yet would
+    // change nothing.
+    if (item.fill != Fill::White || ink_.Touches(item)) {
+      painter_.fillRect(rect, FillColor(item.fill));
     }
-    const QString text = GbkToQString(item.text);
-    const qreal width = font.metrics.horizontalAdvance(text);
-    // The text's top sits at the rectangle's top.
-    const qreal baseline = rect.top() + font.metrics.ascent();
-    if (width > rect.width()) {
-      // Too wide for its rectangle: the text starts at the left edge and
-      // prints as far as the rectangle holds it.
-      painter_.setClipRect(rect);
-      painter_.drawText(QPointF(rect.left(), baseline), text);
-      painter_.setClipping(false);
+    if (item.text.empty()) {
+      if (item.fill != Fill::White) ink_.AddArea(item, item.y + item.h);
       return;
     }
+    DeviceFont& font = FontFor(item.size, item.bold);
+    const QString text = GbkToQString(item.text);
+    // The text's top sits at the rectangle's top.
+    const qreal baseline = rect.top() + font.Ascent();
+    ink_.AddArea(item, item.y + static_cast<int>(std::ceil(font.Height() / scaleY_)));
+
+    const bool glyphs = font.Layout(text, run_, width_);
+    if (!glyphs) width_ = font.TextWidth(text);
     qreal left = rect.left();
-    if (item.align == Align::Center) {
-      left += (rect.width() - width) / 2;
-    } else if (item.align == Align::Right) {
-      left = rect.right() - width;
+    const bool overflows = width_ > rect.width();
+    if (!overflows) {
+      if (item.align == Align::Center) {
+        left += (rect.width() - width_) / 2;
+      } else if (item.align == Align::Right) {
+        left = rect.right() - width_;
+      }
     }
-    painter_.drawText(QPointF(left, baseline), text);
+    // Too wide for its rectangle: the text starts at the left edge and prints
+    // as far as the rectangle holds it.
+    if (overflows) painter_.setClipRect(rect);
+    if (glyphs) {
+      painter_.drawGlyphRun(QPointF(left, baseline), run_);
+    } else {
+      if (currentFont_ != &font) {
+        painter_.setFont(font.Font());
+        currentFont_ = &font;
+      }
+      painter_.drawText(QPointF(left, baseline), text);
+    }
+    if (overflows) painter_.setClipping(false);
   }
 
-  const DeviceFont& FontFor(int size, bool bold) {
-    const std::size_t slot = static_cast<std::size_t>(bold ? 1 : 0);
-    for (auto& entry : fonts_[slot]) {
-      if (entry.size == size) return *entry.font;
+  DeviceFont& FontFor(int size, bool bold) {
+    auto& fonts = fonts_[bold ? 1 : 0];
+    for (auto& [fontSize, font] : fonts) {
+      if (fontSize == size) return *font;
     }
-    QFont font = ReportFont(size, bold);
-    // Resolve the point size against this device as QPainter::setFont does.
-    font = QFont(font, &device_);
-    fonts_[slot].push_back({size, std::make_unique<DeviceFont>(
-                                      DeviceFont{font, QFontMetricsF(font, &device_)})});
-    return *fonts_[slot].back().font;
+    fonts.emplace_back(size, std::make_unique<DeviceFont>(size, bold, device_));
+    return *fonts.back().second;
   }
-
-  struct FontEntry {
-    int size;
-    std::unique_ptr<DeviceFont> font;
-  };
 
   QPainter& painter_;
   QPaintDevice& device_;
   const double scaleX_;
   const double scaleY_;
-  std::array<std::vector<FontEntry>, 2> fonts_;  // regular, bold
+  InkMap ink_;
+  std::array<std::vector<std::pair<int, std::unique_ptr<DeviceFont>>>, 2> fonts_;  // regular, bold
   const DeviceFont* currentFont_ = nullptr;
   QColor brushColor_;
   bool brushSet_ = false;
+  QGlyphRun run_;
+  qreal width_ = 0;
 };
 
 }  // namespace
@@ -138,7 +145,7 @@ void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths, int pag
     throw BillprintError("Cannot paint a page: the painter is not active");
   }
   InstallReportFontSubstitutes();
-  PagePainter(painter).Paint(page, pageWidthTenths, pageHeightTenths);
+  PagePainter(painter, pageHeightTenths).Paint(page, pageWidthTenths, pageHeightTenths);
 }
 
 }  // namespace billprint
