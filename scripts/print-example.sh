@@ -29,10 +29,12 @@ fi
 # No default printer: the project's own server in a folder of its own.
 server="$work/cups"
 "$root/scripts/private-cups.sh" start "$server"
-trap '"$root/scripts/private-cups.sh" stop "$server"' EXIT
-mkdir -p "$work/home"
+trap '"$root/scripts/private-cups.sh" stop "$server"; rm -rf "$server"' EXIT
+mkdir -p "$work/home" "$work/runtime"
+chmod 0700 "$work/runtime"
 echo "print-example: no default printer here; printing $(basename "$example") on the project's print server"
-env -u LPDEST -u PRINTER HOME="$work/home" CUPS_SERVER="$server/cups.sock" \
+env -u LPDEST -u PRINTER HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+  CUPS_SERVER="$server/cups.sock" \
   "$billprint" "$job"
 
 # The job is spooled when billprint ends; wait until the queue has written it.
@@ -44,7 +46,8 @@ for _ in $(seq 1 600); do
 done
 pdf="$server/out/printed.pdf"
 if [ ! -s "$pdf" ]; then
-  echo "print-example: the print server wrote no PDF; see $server/log/error_log" >&2
+  cp "$server/log/error_log" "$work/error_log" 2>/dev/null || true
+  echo "print-example: the print server wrote no PDF; see $work/error_log" >&2
   exit 1
 fi
 cp "$pdf" "$work/printed.pdf"

@@ -1,5 +1,6 @@
 #include "launcher/app/launcher_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
@@ -56,6 +57,11 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   platform.print = [this](StatementReport& report) { PrintJob(report); };
   platform.preview = [this](StatementReport& report) { PreviewJob(report); };
   platform.closeLauncher = [this] { close(); };
+  jobRunning_ = true;
+  const struct RunningFlag {
+    bool& flag;
+    ~RunningFlag() { flag = false; }
+  } running{jobRunning_};
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
   } catch (const std::exception& error) {
@@ -82,7 +88,6 @@ void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
     std::fprintf(stderr, "billprint: %s\n", GbkToUtf8(gbkMessage).c_str());
     std::fflush(stderr);
     emit Ended(exitStatus_);
-    QCoreApplication::exit(exitStatus_);
     return;
   }
   QMessageBox::critical(this, GbkToQString(kApplicationTitle),
@@ -101,10 +106,14 @@ void TfrmBillPrintVORN::closeEvent(QCloseEvent* event) {
   FormCloseQuery(canClose);
   event->setAccepted(canClose);
   if (!canClose) return;
-  // The launcher is the main form: closing it ends the application, also while
-  // a preview window of the job run is still open.
+  // Closing the launcher ends the application, also while the job run still
+  // shows a preview: its window is closed, so the preview returns and the job
+  // run finishes.
+  if (jobRunning_) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != this && window->isVisible()) window->close();
+  }
   emit Ended(exitStatus_);
-  QCoreApplication::exit(exitStatus_);
 }
 
 void TfrmBillPrintVORN::showEvent(QShowEvent* event) {

@@ -50,7 +50,8 @@ class TfrmBillPrintVORN : public QWidget {
   int ExitStatus() const { return exitStatus_; }
 
  signals:
-  // The launcher has closed (or, without windows, a failed job ended the program).
+  // The launcher has closed, or (without windows) a job has failed: the
+  // program ends with exitStatus.
   void Ended(int exitStatus);
 
  protected:
@@ -69,6 +70,7 @@ class TfrmBillPrintVORN : public QWidget {
   Mode mode_;
   int exitStatus_ = 0;
   bool placed_ = false;
+  bool jobRunning_ = false;
 };
 
 // The launcher form of the running program (set by the program's entry).

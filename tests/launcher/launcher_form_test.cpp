@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -11,10 +12,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace billprint {
 namespace {
@@ -45,8 +48,10 @@ class LauncherFormTest : public ::testing::Test {
   }
 
   // Shows the launcher and runs the event loop until it ends (returns its
-  // status) or until an error box has been shown and dismissed (returns nullopt).
-  std::optional<int> RunLauncher(TfrmBillPrintVORN& form) {
+  // status) or until an error box has been shown and dismissed (returns
+  // nullopt). onPreview is called once when a preview window is open.
+  std::optional<int> RunLauncher(TfrmBillPrintVORN& form,
+                                 std::function<void(QDialog&)> onPreview = {}) {
     QEventLoop loop;
     std::optional<int> ended;
     QObject::connect(&form, &TfrmBillPrintVORN::Ended, &loop, [&](int status) {
@@ -57,6 +62,14 @@ class LauncherFormTest : public ::testing::Test {
     // shows, press OK, and let the job run return before this loop ends.
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
+      if (onPreview) {
+        if (QDialog* preview = OpenPreview()) {
+          previewSeen_ = true;
+          fileWhilePreviewing_ = fs::exists(job_);
+          std::exchange(onPreview, nullptr)(*preview);
+          return;
+        }
+      }
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || box_) return;
       box_ = ErrorBox{box->windowTitle(), box->text(), box->icon(),
@@ -71,9 +84,22 @@ class LauncherFormTest : public ::testing::Test {
     return ended;
   }
 
+  // The visible window captioned with the statement title, if any.
+  static QDialog* OpenPreview() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(widget);
+      if (dialog != nullptr && dialog->isVisible() &&
+          dialog->windowTitle() == QString::fromUtf8("开放式基金 对账单"))
+        return dialog;
+    }
+    return nullptr;
+  }
+
   fs::path dir_;
   std::string job_;
   std::optional<ErrorBox> box_;
+  bool previewSeen_ = false;
+  bool fileWhilePreviewing_ = false;
 };
 
 TEST_F(LauncherFormTest, DesignedForm) {
@@ -186,6 +212,30 @@ TEST_F(LauncherFormTest, BlanksAroundPathAfterFailure) {
     EXPECT_EQ(form.ExitStatus(), 1);
   }
   fs::current_path(saved);
+}
+
+TEST_F(LauncherFormTest, PreviewKeepsFileUntilClosedThenEndsWithStatus0) {
+  Write(job_, "1\r\n 1 \r\n\r\n\r\n");
+  TfrmBillPrintVORN form({job_});
+  EXPECT_EQ(RunLauncher(form, [](QDialog& preview) { preview.close(); }), 0);
+  EXPECT_TRUE(previewSeen_);
+  EXPECT_TRUE(fileWhilePreviewing_);
+  EXPECT_FALSE(box_);
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+TEST_F(LauncherFormTest, ClosingLauncherDuringPreviewEndsTheProgram) {
+  // The close deletes the job file and ends the application; the preview
+  // returns, the job run finds no file left and closes the launcher again.
+  Write(job_, "2\r\n1\r\n");
+  TfrmBillPrintVORN form({job_});
+  EXPECT_EQ(RunLauncher(form, [&form](QDialog&) { form.close(); }), 0);
+  EXPECT_TRUE(previewSeen_);
+  EXPECT_FALSE(fs::exists(job_));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OpenPreview(), nullptr);
+  EXPECT_EQ(form.ExitStatus(), 0);
 }
 
 }  // namespace
