@@ -1,12 +1,20 @@
 // PrintReport: one run of a report on the system's default printer.
+//
+// The pages are drawn by a QPrinter into a PDF file and the file is handed to
+// CUPS only once every page is there. Qt's own CUPS engine cannot abort a job
+// (a cancelled job would still be sent, empty or half done) and does not
+// report a job CUPS refused; this way Cancel sends nothing and a refusal is an
+// error the user sees.
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/output_file.h"
+#include "layouts/output/print_job_submission.h"
 #include "layouts/output/print_progress.h"
 #include "layouts/output/report_output.h"
 #include "statement/billprint_error.h"
@@ -15,13 +23,13 @@ namespace billprint {
 namespace {
 
 // Raises the report's after-print event when the printer job has ended,
-// however it ended (done, cancelled, failed).
+// however it ended (sent, cancelled, failed).
 class AfterPrintOnExit {
  public:
   explicit AfterPrintOnExit(Report& report) : report_(report) {}
   ~AfterPrintOnExit() noexcept(false) {
-    // Never throw over an exception already on its way out.
     if (std::uncaught_exceptions() > 0) {
+      // Never throw over an error already on its way out.
       try {
         report_.AfterPrint();
       } catch (...) {
@@ -37,8 +45,9 @@ class AfterPrintOnExit {
   Report& report_;
 };
 
-void SetUpSheet(QPrinter& printer, const QString& printerName, const QString& jobName) {
-  printer.setPrinterName(printerName);
+void SetUpSheet(QPrinter& printer, const QString& jobName, const QString& pdfPath) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdfPath);
   printer.setFullPage(true);
   printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -47,6 +56,7 @@ void SetUpSheet(QPrinter& printer, const QString& printerName, const QString& jo
   printer.setPageOrder(QPrinter::FirstPageFirst);
   printer.setColorMode(QPrinter::Color);
   printer.setDocName(jobName);
+  printer.setCreator(QStringLiteral("billprint"));
 }
 
 }  // namespace
@@ -56,12 +66,18 @@ void PrintReport(Report& report, bool showProgress) {
   // Qt itself would print to the first printer it finds, or fail silently.
   const QString printerName = QPrinterInfo::defaultPrinterName();
   if (printerName.isEmpty()) throw BillprintError("No default printer is installed");
+  const std::string printerText = printerName.toStdString();
 
   const RenderedReport pages = report.Run();
 
+  QTemporaryDir spool;
+  if (!spool.isValid()) {
+    throw BillprintError("Cannot prepare the print job: " + spool.errorString().toStdString());
+  }
+  const QString pdfPath = spool.filePath(QStringLiteral("job.pdf"));
+  const QString jobName = GbkToQString(report.Title());
   QPrinter printer(QPrinter::HighResolution);
-  SetUpSheet(printer, printerName, GbkToQString(report.Title()));
-  const std::string printerText = printerName.toStdString();
+  SetUpSheet(printer, jobName, pdfPath);
 
   QPainter painter;
   if (!painter.begin(&printer)) {
@@ -70,23 +86,21 @@ void PrintReport(Report& report, bool showProgress) {
   AfterPrintOnExit afterPrint(report);
   PrintProgress progress(showProgress, static_cast<int>(pages.pages.size()));
   for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-    if (progress.Cancelled()) {
-      printer.abort();
-      painter.end();
-      return;
-    }
+    if (progress.Cancelled()) break;
     if (i > 0 && !printer.newPage()) {
       painter.end();
-      throw BillprintError("The printer " + printerText + " did not take a new page");
+      throw BillprintError("The print job for the printer " + printerText +
+                           " could not take a new page");
     }
     PaintPage(pages.pages[i], painter, pages.pageWidth, pages.pageHeight);
     progress.PageDone(static_cast<int>(i + 1));
   }
-  if (progress.Cancelled()) printer.abort();
   const bool ended = painter.end();
-  if (printer.printerState() == QPrinter::Error || (!ended && printer.printerState() != QPrinter::Aborted)) {
-    throw BillprintError("The print job could not be sent to the printer " + printerText);
+  if (progress.Cancelled()) return;  // nothing is sent
+  if (!ended || printer.printerState() == QPrinter::Error) {
+    throw BillprintError("The print job for the printer " + printerText + " could not be written");
   }
+  SubmitPrintJob(printerName, jobName, pdfPath);
 }
 
 }  // namespace billprint

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "layouts/output/report_output.h"
+#include "statement/billprint_error.h"
 #include "tests/output/command_output.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/sample_report.h"
@@ -15,6 +16,7 @@ namespace billprint {
 namespace {
 
 using testing::PdfPageCount;
+using testing::PrivateCups;
 using testing::PdfText;
 using testing::SampleReport;
 using testing::TestCups;
@@ -92,7 +94,21 @@ TEST(PrintReportTest, CancelEndsTheJobAndStillRaisesAfterPrint) {
   PrintReport(next, false);
   ASSERT_TRUE(TestCups().WaitForCompletedJobs(static_cast<int>(jobsBefore) + 1));
   EXPECT_EQ(TestCups().JobNames().size(), jobsBefore + 1) << TestCups().JobListing();
-  EXPECT_EQ(testing::PdfPageCount(TestCups().PrintedPdf()), 1);
+  EXPECT_EQ(testing::PdfPageCount(TestCups().PrintedPdf()), 1) << TestCups().JobListing();
+}
+
+TEST(PrintReportTest, QueueThatRefusesJobsIsAnErrorAfterTheJobHasEnded) {
+  ASSERT_EQ(testing::RunCommand("cupsreject", {"-r", "out of paper", PrivateCups::kQueue}).status, 0);
+  SampleReport report(3);
+  try {
+    PrintReport(report, false);
+    ADD_FAILURE() << "no error";
+  } catch (const BillprintError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("The print job could not be sent to the printer pdffile"));
+  }
+  testing::RunCommand("cupsaccept", {PrivateCups::kQueue});
+  EXPECT_EQ(report.beforePrintRuns, 1);
+  EXPECT_EQ(report.afterPrintRuns, 1);
 }
 
 }  // namespace

@@ -165,7 +165,11 @@ std::string PrivateCups::JobListing() const {
 bool PrivateCups::WaitForCompletedJobs(int count) const {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (JobNames().size() >= static_cast<std::size_t>(count)) return true;
+    // Logged and no longer in the queue (the file device then holds the PDF).
+    if (JobNames().size() >= static_cast<std::size_t>(count) &&
+        RunCommand("lpstat", {"-o", kQueue}).out.empty()) {
+      return true;
+    }
     std::this_thread::sleep_for(20ms);
   }
   return false;
