@@ -7,7 +7,8 @@
 namespace billprint {
 
 // The application title, caption of the error box (GBK).
-inline constexpr std::string_view kApplicationTitle = "\xD7\xD4\xD6\xFA\xB4\xF2\xD3\xA1";  // 自助打印
+inline constexpr std::string_view kApplicationTitle =
+    "\xD7\xD4\xD6\xFA\xB4\xF2\xD3\xA1";  // 自助打印
 
 // message and result are GBK.
 std::string ErrorBoxText(std::string_view message);

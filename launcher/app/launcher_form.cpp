@@ -131,7 +131,8 @@ void TfrmBillPrintVORN::PlaceOnScreen() {
   resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
   if (QScreen* display = screen()) {
     const QRect area = display->availableGeometry();
-    move(area.x() + (area.width() - kOuterWidth) / 2, area.y() + (area.height() - kOuterHeight) / 2);
+    move(area.x() + (area.width() - kOuterWidth) / 2,
+         area.y() + (area.height() - kOuterHeight) / 2);
   }
 }
 

@@ -36,7 +36,7 @@ class TfrmBillPrintVORN : public QWidget {
                              QWidget* parent = nullptr);
   ~TfrmBillPrintVORN() override;
 
-  JobLines MemoContent;   // the job-line store, never shown
+  JobLines MemoContent;      // the job-line store, never shown
   WrappingSurface MemoText;  // the wrapping surface, never shown
   QTimer tmrAutoPrint;
   std::string FDelimiter = ",";

@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("billprint"));
 
-  billprint::TfrmBillPrintVORN form(
-      args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
-                      : billprint::TfrmBillPrintVORN::Mode::Windows);
+  billprint::TfrmBillPrintVORN form(args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
+                                                    : billprint::TfrmBillPrintVORN::Mode::Windows);
   billprint::frmBillPrintVORN = &form;
   // The launcher is the main form: when it closes, the program ends.
   QObject::connect(&form, &billprint::TfrmBillPrintVORN::Ended, &application,

@@ -129,16 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Jobs, BillprintNothingToPrintTest,
                          ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n"},
                                            NothingToPrintCase{"EmptyFile", ""},
                                            NothingToPrintCase{"ByteOrderMark",
-                                                              "\xEF\xBB\xBF" "1\r\n0\r\n"}),
+                                                              "\xEF\xBB\xBF"
+                                                              "1\r\n0\r\n"}),
                          [](const ::testing::TestParamInfo<NothingToPrintCase>& param) {
                            return param.param.name;
                          });
 
 struct FailureCase {
   const char* name;
-  const char* fixture;        // copied to the job file; nullptr: no job file
-  const char* cupsServer;     // nullptr: the tests' server
-  const char* messageStart;   // what standard error begins with
+  const char* fixture;       // copied to the job file; nullptr: no job file
+  const char* cupsServer;    // nullptr: the tests' server
+  const char* messageStart;  // what standard error begins with
 };
 
 // Shown by name in test listings.
@@ -165,16 +166,15 @@ TEST_P(BillprintFailureTest, ReportsOnStandardErrorKeepsJobFileAndEndsWithStatus
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, BillprintFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingJobFile", nullptr, nullptr, "Cannot open file /"},
-        FailureCase{"PreviewWithoutDisplay", "tests/e2e/fixtures/preview.job", nullptr,
-                    "Cannot show the preview: no display"},
-        FailureCase{"HoldingWith41Fields", "tests/e2e/fixtures/holding-41-fields.job", nullptr,
-                    "mdtTemp2: Field 'c_col41' not found"},
-        // A print server that is not there: no default printer, and the
-        // statement must not be lost without a word.
-        FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job", "no-such-server.sock",
-                    ""}),
+    ::testing::Values(FailureCase{"MissingJobFile", nullptr, nullptr, "Cannot open file /"},
+                      FailureCase{"PreviewWithoutDisplay", "tests/e2e/fixtures/preview.job",
+                                  nullptr, "Cannot show the preview: no display"},
+                      FailureCase{"HoldingWith41Fields", "tests/e2e/fixtures/holding-41-fields.job",
+                                  nullptr, "mdtTemp2: Field 'c_col41' not found"},
+                      // A print server that is not there: no default printer, and the
+                      // statement must not be lost without a word.
+                      FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job",
+                                  "no-such-server.sock", ""}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(BillprintProgramTest, MissingJobFileMessageNamesTrimmedPath) {

@@ -48,10 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ControlByteAtByte16", {"p", k15 + "\t"}, "p", ",", "\""},
         CommandLineCase{"PipeAtByte16", {"p", k15 + "|"}, "p", "|", "\""},
         CommandLineCase{"BytesAfter16Ignored", {"p", k15 + "|;"}, "p", "|", "\""},
-        CommandLineCase{"Bytes1To15IgnoredWhateverTheyHold",
-                        {"p", ",,,,,,,,,,,,,,,;"}, "p", ";", "\""},
-        CommandLineCase{"DoubleByteBeforeByte16", {"p", "\xD6\xD0\xCE\xC4" + k15.substr(4) + "#"},
-                        "p", "#", "\""},
+        CommandLineCase{
+            "Bytes1To15IgnoredWhateverTheyHold", {"p", ",,,,,,,,,,,,,,,;"}, "p", ";", "\""},
+        CommandLineCase{"DoubleByteBeforeByte16",
+                        {"p", "\xD6\xD0\xCE\xC4" + k15.substr(4) + "#"},
+                        "p",
+                        "#",
+                        "\""},
         CommandLineCase{"QuoteArgumentOf14Bytes", {"p", "", k14}, "p", ",", "\""},
         CommandLineCase{"AtSelectsTheDoubleQuote", {"p", "", k14 + "@"}, "p", ",", "\""},
         CommandLineCase{"Apostrophe", {"p", "", k14 + "'"}, "p", ",", "'"},
@@ -59,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"BlankAtByte15", {"p", "", k14 + " '"}, "p", ",", "\""},
         CommandLineCase{"BothSet", {"p", k15 + "|", k14 + "#"}, "p", "|", "#"},
         CommandLineCase{"FurtherArgumentsIgnored",
-                        {"p", k15 + "|", k14 + "#", k15 + ";", "-platform"}, "p", "|", "#"}),
+                        {"p", k15 + "|", k14 + "#", k15 + ";", "-platform"},
+                        "p",
+                        "|",
+                        "#"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"DoubleByteDigit", "\xA3\xB1\r\n", LayoutKind::None, false},  // full-width 1
         ControlCase{"EmptyFile", "", LayoutKind::None, false},
         ControlCase{"EmptyKindLine", "\r\n1\r\n", LayoutKind::None, true},
-        ControlCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n0\r\n", LayoutKind::None, false},
+        ControlCase{"ByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    "1\r\n0\r\n",
+                    LayoutKind::None, false},
         ControlCase{"PreviewBetweenBlanks", "1\r\n 1 \r\n", LayoutKind::FundTransaction, true},
         ControlCase{"Mode0Prints", "1\r\n0\r\n", LayoutKind::FundTransaction, false},
         ControlCase{"Mode2Prints", "1\r\n2\r\n", LayoutKind::FundTransaction, false},

@@ -25,19 +25,19 @@ TEST_P(ErrorBoxTextTest, AppendsFullStopWhenLastCharacterSortsAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxTextTest,
-    ::testing::Values(
-        ErrorTextCase{"Empty", "", ""},
-        ErrorTextCase{"EndsInLetter", "Cannot open file /tmp/a", "Cannot open file /tmp/a."},
-        ErrorTextCase{"EndsInFullStop", "Done.", "Done."},
-        ErrorTextCase{"EndsInBlank", "Cannot open file ", "Cannot open file "},
-        ErrorTextCase{"EndsInHyphen", "a-", "a-"},
-        ErrorTextCase{"EndsInSlash", "a/", "a/."},
-        ErrorTextCase{"EndsInDigit", "fields: 41", "fields: 41."},
-        // A double-byte last character sorts after the full stop by its lead
-        // byte, whatever its trail byte is.
-        ErrorTextCase{"EndsInChinese", "\xB4\xED\xCE\xF3", "\xB4\xED\xCE\xF3."},
-        ErrorTextCase{"TrailByteBelowFullStop", "a\x81\x21", "a\x81\x21."},
-        ErrorTextCase{"LoneLeadByteAtEnd", "a\x81", "a\x81."}),
+    ::testing::Values(ErrorTextCase{"Empty", "", ""},
+                      ErrorTextCase{"EndsInLetter", "Cannot open file /tmp/a",
+                                    "Cannot open file /tmp/a."},
+                      ErrorTextCase{"EndsInFullStop", "Done.", "Done."},
+                      ErrorTextCase{"EndsInBlank", "Cannot open file ", "Cannot open file "},
+                      ErrorTextCase{"EndsInHyphen", "a-", "a-"},
+                      ErrorTextCase{"EndsInSlash", "a/", "a/."},
+                      ErrorTextCase{"EndsInDigit", "fields: 41", "fields: 41."},
+                      // A double-byte last character sorts after the full stop by its lead
+                      // byte, whatever its trail byte is.
+                      ErrorTextCase{"EndsInChinese", "\xB4\xED\xCE\xF3", "\xB4\xED\xCE\xF3."},
+                      ErrorTextCase{"TrailByteBelowFullStop", "a\x81\x21", "a\x81\x21."},
+                      ErrorTextCase{"LoneLeadByteAtEnd", "a\x81", "a\x81."}),
     [](const ::testing::TestParamInfo<ErrorTextCase>& param) { return param.param.name; });
 
 TEST(ApplicationTitle, IsZiZhuDaYinInGbk) {

@@ -49,12 +49,9 @@ using Lines = std::vector<std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Texts, JobLinesTextTest,
     ::testing::Values(
-        TextCase{"Empty", "", {}},
-        TextCase{"OneLineWithoutEnd", "1", {"1"}},
-        TextCase{"OneLineEnd", "\r\n", {""}},
-        TextCase{"CrLf", "1\r\n0\r\n", {"1", "0"}},
-        TextCase{"LfOnly", "1\n0\n", {"1", "0"}},
-        TextCase{"CrOnly", "1\r0\r", {"1", "0"}},
+        TextCase{"Empty", "", {}}, TextCase{"OneLineWithoutEnd", "1", {"1"}},
+        TextCase{"OneLineEnd", "\r\n", {""}}, TextCase{"CrLf", "1\r\n0\r\n", {"1", "0"}},
+        TextCase{"LfOnly", "1\n0\n", {"1", "0"}}, TextCase{"CrOnly", "1\r0\r", {"1", "0"}},
         TextCase{"Mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         TextCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
         TextCase{"TwoLineEndsAtTheEnd", "a\r\n\r\n", {"a", ""}},
@@ -62,8 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EmptyReservedLines", "1\r\n0\r\n\r\n\r\n\"1\"", {"1", "0", "", "", "\"1\""}},
         TextCase{"BlanksKept", " 1 \r\n\t\"2\"\r\n", {" 1 ", "\t\"2\""}},
         TextCase{"TextEndsAtFirstNul", std::string("1\r\n0\0\r\nlost\r\n", 13), {"1", "0"}},
-        TextCase{"NulFirst", std::string("\0" "1\r\n", 4), {}},
-        TextCase{"ByteOrderMarkIsText", "\xEF\xBB\xBF" "1\r\n", {"\xEF\xBB\xBF" "1"}},
+        TextCase{"NulFirst",
+                 std::string("\0"
+                             "1\r\n",
+                             4),
+                 {}},
+        TextCase{"ByteOrderMarkIsText",
+                 "\xEF\xBB\xBF"
+                 "1\r\n",
+                 {"\xEF\xBB\xBF"
+                  "1"}},
         TextCase{"DoubleByteText", "\xD6\xD0\xCE\xC4\r\n", {"\xD6\xD0\xCE\xC4"}}),
     [](const ::testing::TestParamInfo<TextCase>& param) { return param.param.name; });
 
@@ -88,21 +93,25 @@ TEST_P(JobLinesCutTest, CutsLineToItsFirst4096Bytes) {
 
 const std::string kChinese = "\xD6\xD0";  // one double-byte character
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, JobLinesCutTest,
-    ::testing::Values(
-        CutCase{"Exactly4096", std::string(4096, 'a'), 4096},
-        CutCase{"Bytes5000", std::string(5000, 'a'), 4096},
-        // The 4096th byte would be the first half of a character: the
-        // character is left out whole.
-        CutCase{"CharacterAcrossTheCut", std::string(4095, 'a') + kChinese + "bb", 4095},
-        CutCase{"CharacterEndsAtTheCut", std::string(4094, 'a') + kChinese + "bb", 4096},
-        CutCase{"AllDoubleByte", [] {
-                  std::string s;
-                  for (int i = 0; i < 2600; ++i) s += kChinese;
-                  return s;
-                }(), 4096}),
-    [](const ::testing::TestParamInfo<CutCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lengths, JobLinesCutTest,
+                         ::testing::Values(CutCase{"Exactly4096", std::string(4096, 'a'), 4096},
+                                           CutCase{"Bytes5000", std::string(5000, 'a'), 4096},
+                                           // The 4096th byte would be the first half of a
+                                           // character: the character is left out whole.
+                                           CutCase{"CharacterAcrossTheCut",
+                                                   std::string(4095, 'a') + kChinese + "bb", 4095},
+                                           CutCase{"CharacterEndsAtTheCut",
+                                                   std::string(4094, 'a') + kChinese + "bb", 4096},
+                                           CutCase{"AllDoubleByte",
+                                                   [] {
+                                                     std::string s;
+                                                     for (int i = 0; i < 2600; ++i) s += kChinese;
+                                                     return s;
+                                                   }(),
+                                                   4096}),
+                         [](const ::testing::TestParamInfo<CutCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(JobLinesFile, LineEndsOfEveryFormReadAlike) {
   const JobLines crlf = JobLines::LoadFile(kFixtures / "crlf.job");
@@ -118,7 +127,9 @@ TEST(JobLinesFile, LineEndsOfEveryFormReadAlike) {
 
 TEST(JobLinesFile, ByteOrderMarkStaysOnLine0) {
   const JobLines lines = JobLines::LoadFile(kFixtures / "byte-order-mark.job");
-  EXPECT_EQ(lines.Line(0), "\xEF\xBB\xBF" "1");
+  EXPECT_EQ(lines.Line(0),
+            "\xEF\xBB\xBF"
+            "1");
   EXPECT_EQ(lines.LineCount(), 8);
 }
 

@@ -153,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, LayoutKind::FundTransaction, 0},
         KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, LayoutKind::None, 0},
         KindCase{"EmptyFile", "", JobOutcome::NoLayout, LayoutKind::None, 0},
-        KindCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n0\r\n", JobOutcome::NoLayout,
-                 LayoutKind::None, 0}),
+        KindCase{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "1\r\n0\r\n",
+                 JobOutcome::NoLayout, LayoutKind::None, 0}),
     [](const ::testing::TestParamInfo<KindCase>& param) { return param.param.name; });
 
 TEST_F(JobRunTest, MissingFileStopsBeforeAnyReport) {
@@ -193,10 +195,9 @@ TEST_F(JobRunTest, LoadsAndDeletesTheTrimmedPath) {
 
 TEST_F(JobRunTest, RealReportsForEachKind) {
   platform_.createReport = nullptr;  // the layouts' own CreateReport
-  const std::vector<std::pair<std::string, LayoutKind>> kinds = {
-      {"0", LayoutKind::PreprintedForm},
-      {"1", LayoutKind::FundTransaction},
-      {"2", LayoutKind::FundAccount}};
+  const std::vector<std::pair<std::string, LayoutKind>> kinds = {{"0", LayoutKind::PreprintedForm},
+                                                                 {"1", LayoutKind::FundTransaction},
+                                                                 {"2", LayoutKind::FundAccount}};
   for (const auto& [line0, kind] : kinds) {
     SCOPED_TRACE(line0);
     Write(line0 + "\r\n0\r\n");
