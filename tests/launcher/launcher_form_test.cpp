@@ -19,88 +19,12 @@
 #include <string>
 #include <utility>
 
+#include "tests/launcher/launcher_fixture.h"
+
 namespace billprint {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the error box showed.
-struct ErrorBox {
-  QString caption;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  bool onlyOk = false;
-};
-
-class LauncherFormTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("billprint-launcher-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    job_ = (dir_ / "job.txt").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-
-  // Shows the launcher and runs the event loop until it ends (returns its
-  // status) or until an error box has been shown and dismissed (returns
-  // nullopt). onPreview is called once when a preview window is open.
-  std::optional<int> RunLauncher(TfrmBillPrintVORN& form,
-                                 std::function<void(QDialog&)> onPreview = {}) {
-    QEventLoop loop;
-    std::optional<int> ended;
-    QObject::connect(&form, &TfrmBillPrintVORN::Ended, &loop, [&](int status) {
-      ended = status;
-      loop.quit();
-    });
-    // The error box runs its own loop: find it from a timer, note what it
-    // shows, press OK, and let the job run return before this loop ends.
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
-      if (onPreview) {
-        if (QDialog* preview = OpenPreview()) {
-          previewSeen_ = true;
-          fileWhilePreviewing_ = fs::exists(job_);
-          std::exchange(onPreview, nullptr)(*preview);
-          return;
-        }
-      }
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box_) return;
-      box_ = ErrorBox{box->windowTitle(), box->text(), box->icon(),
-                      box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr};
-      box->button(QMessageBox::Ok)->click();
-      loop.quit();
-    });
-    watcher.start(10);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    form.show();
-    loop.exec();
-    return ended;
-  }
-
-  // The visible window captioned with the statement title, if any.
-  static QDialog* OpenPreview() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(widget);
-      if (dialog != nullptr && dialog->isVisible() &&
-          dialog->windowTitle() == QString::fromUtf8("开放式基金 对账单"))
-        return dialog;
-    }
-    return nullptr;
-  }
-
-  fs::path dir_;
-  std::string job_;
-  std::optional<ErrorBox> box_;
-  bool previewSeen_ = false;
-  bool fileWhilePreviewing_ = false;
-};
 
 TEST_F(LauncherFormTest, DesignedForm) {
   TfrmBillPrintVORN form({job_});

@@ -1,6 +1,6 @@
 // Runs the launcher's Qt tests in one application object on the offscreen
-// platform, with a print server that does not exist: no test can reach a
-// printer of this machine.
+// platform, with the print server the build names: the tests' private one, or
+// one that does not exist. No test can reach a printer of this machine.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::setenv("CUPS_SERVER", "/nonexistent/billprint-tests/cups.sock", 1);
+  ::setenv("CUPS_SERVER", BILLPRINT_TEST_CUPS_SERVER, 1);
   ::unsetenv("LPDEST");
   ::unsetenv("PRINTER");
   ::testing::InitGoogleTest(&argc, argv);
