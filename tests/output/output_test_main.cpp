@@ -1,7 +1,8 @@
 // The output tests' entry: a widget application on Qt's offscreen platform,
 // and the printers the test binary is built to see (BILLPRINT_TEST_PRINTERS):
-// 0 no CUPS server at all, 1 a private server whose queue is the default,
-// 2 a private server with a queue but no default destination.
+// 0 no CUPS server at all, 1 a private server whose queue is the default
+// (the project's shared one when BILLPRINT_CUPS_DIR names it), 2 a private
+// server with a queue but no default destination.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -40,7 +41,13 @@ int main(int argc, char** argv) {
 #if BILLPRINT_TEST_PRINTERS == 0
     billprint::testing::UseNoCupsServer();
 #else
-    cups = std::make_unique<billprint::testing::PrivateCups>(BILLPRINT_TEST_PRINTERS == 1);
+    const char* shared = std::getenv("BILLPRINT_CUPS_DIR");
+    if (BILLPRINT_TEST_PRINTERS == 1 && shared != nullptr && *shared != '\0') {
+      cups = std::make_unique<billprint::testing::PrivateCups>(
+          billprint::testing::PrivateCups::Shared{shared});
+    } else {
+      cups = std::make_unique<billprint::testing::PrivateCups>(BILLPRINT_TEST_PRINTERS == 1);
+    }
     billprint::testing::privateCups = cups.get();
 #endif
   }

@@ -101,7 +101,7 @@ TEST(PreviewReportTest, ZoomChangesTheScale) {
 }
 
 TEST(PreviewReportTest, PrintButtonPrintsANewRunOnTheDefaultPrinter) {
-  const std::size_t jobsBefore = TestCups().JobNames().size();
+  const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(60);
   PreviewAndCheck(report, [&](PreviewWindow& window) {
     EXPECT_EQ(report.beforePrintRuns, 1);

@@ -23,7 +23,7 @@ using testing::TestCups;
 using ::testing::HasSubstr;
 
 TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
-  const std::size_t jobsBefore = TestCups().JobNames().size();
+  const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(60);
   PrintReport(report, false);
 
@@ -47,7 +47,7 @@ TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
 }
 
 TEST(PrintReportTest, EveryPrintIsANewRunAndANewJob) {
-  const std::size_t jobsBefore = TestCups().JobNames().size();
+  const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(3);
   PrintReport(report, false);
   PrintReport(report, false);
@@ -77,7 +77,7 @@ TEST(PrintReportTest, ProgressWindowIsShownOnTopWhilePrinting) {
 }
 
 TEST(PrintReportTest, CancelEndsTheJobAndStillRaisesAfterPrint) {
-  const std::size_t jobsBefore = TestCups().JobNames().size();
+  const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(200);
   QTimer::singleShot(0, [] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -112,7 +113,15 @@ PrivateCups::PrivateCups(bool makeDefault) {
   }
 }
 
+PrivateCups::PrivateCups(Shared shared)
+    : folder_(std::move(shared.folder)), socket_(folder_ + "/cups.sock"), owned_(false) {
+  if (!FileExists(socket_)) throw std::runtime_error("no CUPS server listens on " + socket_);
+  setenv("CUPS_SERVER", socket_.c_str(), 1);
+  IsolateClientSettings();
+}
+
 PrivateCups::~PrivateCups() {
+  if (!owned_) return;
   const std::string pidText = ReadFile(folder_ + "/state/cupsd.pid");
   if (!pidText.empty()) {
     const pid_t pid = static_cast<pid_t>(std::atol(pidText.c_str()));
@@ -141,21 +150,40 @@ void PrivateCups::WriteConfiguration() const {
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
                 "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"
-                "DefaultPolicy default\n"
-                "PageLogFormat %j %{job-name}\n");
+                "DefaultPolicy default\n");
   WriteText(d + "/pdffile.ppd", kPassThroughPpd);
 }
 
 std::vector<std::string> PrivateCups::JobNames() const {
-  // One line per ended job, "<job id> <job name>" (PageLogFormat above).
+  // One line per ended job in CUPS's page log format:
+  // printer user job-id [date time zone] total pages billing host NAME media sides
   std::vector<std::string> names;
   std::istringstream lines(ReadFile(folder_ + "/log/page_log"));
   std::string line;
   while (std::getline(lines, line)) {
-    const auto space = line.find(' ');
-    names.push_back(space == std::string::npos ? std::string() : line.substr(space + 1));
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() < 12 || fields[5] != "total") continue;
+    std::string name;
+    for (std::size_t i = 9; i + 2 < fields.size(); ++i) name += (name.empty() ? "" : " ") + fields[i];
+    names.push_back(name);
   }
   return names;
+}
+
+std::size_t PrivateCups::SettledJobCount() const {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (;;) {
+    const std::string completed = RunCommand("lpstat", {"-W", "completed", "-o", kQueue}).out;
+    const auto ended = static_cast<std::size_t>(std::count(completed.begin(), completed.end(), '\n'));
+    const std::size_t logged = JobNames().size();
+    if ((RunCommand("lpstat", {"-o", kQueue}).out.empty() && logged >= ended) ||
+        std::chrono::steady_clock::now() > deadline) {
+      return logged;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
 }
 
 std::string PrivateCups::JobListing() const {
