@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,7 +48,19 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
+// Whether path names the job file itself (which the renderer never touches).
+bool IsJobFile(const billprint::RenderOptions& options, const std::optional<std::string>& path) {
+  std::error_code ignored;
+  return path && std::filesystem::equivalent(*path, options.jobPath, ignored);
+}
+
 int Render(const billprint::RenderOptions& options) {
+  if (IsJobFile(options, options.pdfPath) || IsJobFile(options, options.jsonPath) ||
+      (options.pngPrefix && IsJobFile(options, *options.pngPrefix + "-1.png"))) {
+    std::cerr << "billprint-render: an output would overwrite the job file " << options.jobPath
+              << '\n';
+    return kExitUsage;
+  }
   billprint::RenderJob job(options);
   if (!job.HasLayout()) {
     std::cerr << "billprint-render: line 0 of " << options.jobPath

@@ -17,7 +17,8 @@ const char kRenderUsage[] =
     "  --quote C      the field quote, one byte (default \")\n"
     "  --date D       the print date yyyymmdd (default today)\n"
     "  --dpi N        PNG resolution, 10..1200 (default 150)\n"
-    "Exit status: 0 done, 1 the job failed, 2 bad usage, 3 line 0 names no layout.\n";
+    "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
+    "overwrite the job file), 3 line 0 names no layout (nothing written).\n";
 
 namespace {
 

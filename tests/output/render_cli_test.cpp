@@ -131,5 +131,18 @@ TEST(RenderCliTest, BadUsageExitsWithStatusTwo) {
   }
 }
 
+TEST(RenderCliTest, OutputThatWouldOverwriteTheJobFileIsRefused) {
+  TempFolder folder;
+  const std::string job = folder.File("job.txt");
+  testing::RunCommand("cp", {Fixture("small-statement.job"), job});
+  const std::string before = ReadFile(job);
+  for (const std::string option : {"--pdf", "--json"}) {
+    const CommandResult run = Render({option, job, job});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_THAT(run.err, HasSubstr("would overwrite the job file"));
+  }
+  EXPECT_EQ(ReadFile(job), before);
+}
+
 }  // namespace
 }  // namespace billprint
