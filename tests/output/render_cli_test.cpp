@@ -75,6 +75,14 @@ TEST(RenderCliTest, JsonOnStandardOutput) {
   EXPECT_THAT(run.out, HasSubstr("交易清单"));
 }
 
+TEST(RenderCliTest, JsonAloneNeedsNoWindowSystem) {
+  // A platform that does not exist would end the program if Qt's GUI started.
+  const CommandResult run = testing::RunCommand(
+      kRender, {"--json", "-", Fixture("small-statement.job")}, {"QT_QPA_PLATFORM=no-such-platform"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("\"pages\""));
+}
+
 TEST(RenderCliTest, DelimiterAndQuoteOfTheJob) {
   TempFolder folder;
   const std::string job = Fixture("pipe-quote-statement.job");
