@@ -1,0 +1,183 @@
+// Faults around the real billprint program, run headless: the print server
+// refusing the job or going away while the statement is being printed, a job
+// file that cannot be deleted, and job paths that are no file. A failure must
+// say so (standard error, non-zero exit), keep the job file and print
+// nothing; a job file that cannot be deleted must not stop the program from
+// ending normally.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/hostile/fault_env.h"
+#include "tests/hostile/job_texts.h"
+#include "tests/hostile/program_run.h"
+
+namespace billprint::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Has a print job begun to spool in folder? (Qt's runtime folder, which it
+// also makes there when none is set, does not count.)
+bool HoldsPrintSpool(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().rfind("runtime-", 0) != 0) return true;
+  }
+  return false;
+}
+
+class BillprintFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start()) << "the private print server did not start";
+    fs::create_directories(folder_ / "home");
+    fs::permissions(folder_ / "home", fs::perms::all);
+  }
+
+  void WriteJob(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+
+  ProgramResult Billprint(const std::vector<std::string>& args, bool asNobody = false) {
+    ProgramRun run;
+    run.program = BILLPRINT_PROGRAM;
+    run.args = args;
+    run.environment = HeadlessEnvironment(server_.Socket(), folder_ / "home");
+    if (!temporaryFolder_.empty()) run.environment["TMPDIR"] = temporaryFolder_;
+    run.asNobody = asNobody;
+    run.timeLimitSeconds = 240;
+    return RunProgram(run);
+  }
+
+  static bool FailedCleanly(const ProgramResult& result) {
+    return !result.timedOut && result.status > 0 && result.status < 128;
+  }
+
+  ScratchFolder folder_{"faults"};
+  std::string temporaryFolder_;  // TMPDIR of the runs when set
+  FaultPrintServer server_{folder_ / "cups"};
+};
+
+TEST_F(BillprintFault, PrintsWhenNothingIsWrong) {
+  const std::string job = folder_ / "job.txt";
+  WriteJob(job, StatementJob(5));
+  const ProgramResult result = Billprint({job});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job));
+}
+
+TEST_F(BillprintFault, ServerRefusingTheJobIsAnErrorAndKeepsTheJobFile) {
+  ASSERT_TRUE(server_.RejectJobs());
+  const std::string job = folder_ / "job.txt";
+  WriteJob(job, StatementJob(5));
+  const ProgramResult result = Billprint({job});
+  EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status << ": " << result.standardError;
+  EXPECT_NE(result.standardError.find("pdffile"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_EQ(server_.CompletedJobs(), 0);
+}
+
+TEST_F(BillprintFault, ServerStoppingWhileTheStatementIsPrintedIsAnErrorAndKeepsTheJobFile) {
+  const std::string job = folder_ / "job.txt";
+  // Long enough (hundreds of pages) that the job is still being printed when
+  // the server goes: it stops as soon as the print job's spool file appears in
+  // the program's temporary folder, that is once the printer has been chosen
+  // and the first page is being drawn.
+  WriteJob(job, StatementJob(20000));
+  const std::string spool = folder_ / "tmp";
+  fs::create_directory(spool);
+  fs::permissions(spool, fs::perms::all);
+  temporaryFolder_ = spool;
+  std::thread stopper([this, spool] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!HoldsPrintSpool(spool) && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server_.Stop();
+  });
+  const ProgramResult result = Billprint({job});
+  stopper.join();
+  EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status << ": " << result.standardError;
+  // The printer had been chosen: the error is about sending the job to it.
+  EXPECT_NE(result.standardError.find("pdffile"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_FALSE(fs::exists(server_.PrintedPdf()));
+}
+
+TEST_F(BillprintFault, JobFileInAReadOnlyFolderStaysAndTheProgramEndsNormally) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root to run the program as another user";
+  const std::string readOnly = folder_ / "read-only";
+  fs::create_directory(readOnly);
+  for (const char* kind : {"3", "1"}) {
+    const std::string job = readOnly + "/job-" + kind + ".txt";
+    WriteJob(job, std::string(kind) + "\r\n0\r\n\r\n\r\n" + HeaderRecord() + TableRecord('3', 30));
+  }
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  for (const char* kind : {"3", "1"}) {
+    SCOPED_TRACE(std::string("layout kind ") + kind);
+    const std::string job = readOnly + "/job-" + kind + ".txt";
+    const ProgramResult result = Billprint({job}, /*asNobody=*/true);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_TRUE(fs::exists(job));
+  }
+}
+
+struct NotAFile {
+  const char* name;
+  std::function<std::string(const std::string& folder)> make;
+};
+
+void PrintTo(const NotAFile& row, std::ostream* out) { *out << row.name; }
+
+class BillprintNotAFile : public BillprintFault, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(BillprintNotAFile, SaysCannotOpenFileAtOnceAndLeavesItAlone) {
+  const std::string path = GetParam().make(folder_.Path());
+  if (path.empty()) GTEST_SKIP() << "cannot make a device node here";
+  const ProgramResult result = Billprint({path});
+  EXPECT_FALSE(result.timedOut) << "the program hung on " << path;
+  EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status;
+  EXPECT_NE(result.standardError.find("Cannot open file " + path), std::string::npos)
+      << result.standardError;
+  std::error_code error;
+  EXPECT_TRUE(fs::exists(fs::symlink_status(path, error)));
+}
+
+std::string RowName(const ::testing::TestParamInfo<NotAFile>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BillprintNotAFile,
+    ::testing::Values(
+        NotAFile{"directory",
+                 [](const std::string& folder) {
+                   fs::create_directory(folder + "/job.d");
+                   return folder + "/job.d";
+                 }},
+        NotAFile{"fifo",
+                 [](const std::string& folder) {
+                   const std::string path = folder + "/job.fifo";
+                   return ::mkfifo(path.c_str(), 0666) == 0 ? path : std::string();
+                 }},
+        // A device node of the test's own (never a system /dev entry).
+        NotAFile{"device",
+                 [](const std::string& folder) {
+                   const std::string path = folder + "/job.zero";
+                   return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0 ? path
+                                                                                    : std::string();
+                 }}),
+    RowName);
+
+}  // namespace
+}  // namespace billprint::hostile

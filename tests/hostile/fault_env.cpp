@@ -1,0 +1,99 @@
+#include "tests/hostile/fault_env.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "tests/hostile/job_texts.h"
+
+namespace billprint::hostile {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder(const std::string& what) {
+  std::string pattern = "/tmp/billprint-" + what + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  ::chmod(path_.c_str(), 0777);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  // Read-only folders made by a test are opened up again first.
+  for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
+    if (entry.is_directory(error)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  fs::remove_all(path_, error);
+}
+
+FaultPrintServer::FaultPrintServer(std::string folder) : folder_(std::move(folder)) {}
+
+FaultPrintServer::~FaultPrintServer() { Stop(); }
+
+std::string FaultPrintServer::Run(const std::string& commandLine) const {
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((commandLine + " 2>&1").c_str(), "r"), ::pclose);
+  if (!pipe) return output;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) {
+    output += buffer.data();
+  }
+  return output;
+}
+
+bool FaultPrintServer::Start() {
+  const std::string script = std::string(BILLPRINT_SOURCE_DIR) + "/scripts/private-cups.sh";
+  Run("'" + script + "' start '" + folder_ + "' >/dev/null");
+  running_ = fs::exists(Socket());
+  return running_;
+}
+
+void FaultPrintServer::Stop() {
+  if (!running_) return;
+  const std::string script = std::string(BILLPRINT_SOURCE_DIR) + "/scripts/private-cups.sh";
+  Run("'" + script + "' stop '" + folder_ + "'");
+  running_ = false;
+}
+
+bool FaultPrintServer::RejectJobs() {
+  Run("CUPS_SERVER='" + Socket() + "' cupsreject -r 'out of paper' pdffile || CUPS_SERVER='" +
+      Socket() + "' /usr/sbin/cupsreject -r 'out of paper' pdffile");
+  return Run("CUPS_SERVER='" + Socket() + "' lpstat -a pdffile").find("not accepting") !=
+         std::string::npos;
+}
+
+int FaultPrintServer::RequestCount() const {
+  std::ifstream log(folder_ + "/log/access_log");
+  int count = 0;
+  for (std::string line; std::getline(log, line);) ++count;
+  return count;
+}
+
+int FaultPrintServer::CompletedJobs() const {
+  const std::string listing = Run("CUPS_SERVER='" + Socket() + "' lpstat -W completed -o");
+  int count = 0;
+  for (const char byte : listing) count += byte == '\n' ? 1 : 0;
+  return count;
+}
+
+std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
+                                                                      const std::string& home) {
+  return {{"DISPLAY", std::nullopt},      {"WAYLAND_DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt}, {"LPDEST", std::nullopt},
+          {"PRINTER", std::nullopt},      {"CUPS_SERVER", cupsSocket},
+          {"HOME", home},                 {"XDG_RUNTIME_DIR", std::nullopt}};
+}
+
+std::string StatementJob(int trades, const std::string& outputMode) {
+  std::string job = "1\r\n" + outputMode + "\r\n\r\n\r\n" + HeaderRecord() + TableRecord('2', 20);
+  for (int i = 0; i < trades; ++i) job += TableRecord('3', 30);
+  return job;
+}
+
+}  // namespace billprint::hostile

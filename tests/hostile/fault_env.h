@@ -1,0 +1,63 @@
+#pragma once
+// What the fault tests share: a scratch folder of their own, the private CUPS
+// server they start and stop themselves, and the environment that runs the
+// real programs headless against that server.
+#include <map>
+#include <optional>
+#include <string>
+
+namespace billprint::hostile {
+
+// A fresh folder under /tmp that user lp and user nobody may enter (the print
+// server's filters and the runs without root rights need it); removed by the
+// destructor.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& what);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A CUPS server in a folder of its own (scripts/private-cups.sh) with the
+// default queue "pdffile", which writes what it prints to out/printed.pdf.
+class FaultPrintServer {
+ public:
+  explicit FaultPrintServer(std::string folder);
+  ~FaultPrintServer();  // stops the server if it still runs
+  FaultPrintServer(const FaultPrintServer&) = delete;
+  FaultPrintServer& operator=(const FaultPrintServer&) = delete;
+
+  bool Start();
+  void Stop();
+  // The queue refuses every new job (it stays the default destination).
+  bool RejectJobs();
+  std::string Socket() const { return folder_ + "/cups.sock"; }
+  std::string PrintedPdf() const { return folder_ + "/out/printed.pdf"; }
+  // Requests the server has answered since it started (lines of its access log).
+  int RequestCount() const;
+  // Jobs the server has completed.
+  int CompletedJobs() const;
+
+ private:
+  std::string Run(const std::string& commandLine) const;
+  std::string folder_;
+  bool running_ = false;
+};
+
+// The environment of a headless run: no display (the program then reports an
+// error on standard error and exits non-zero instead of showing its error
+// box), the given CUPS socket, and none of the variables that would choose
+// another printer.
+std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
+                                                                      const std::string& home);
+
+// A fund transaction statement with the given number of transaction records.
+std::string StatementJob(int trades, const std::string& outputMode = "0");
+
+}  // namespace billprint::hostile
