@@ -62,6 +62,12 @@ int Render(const billprint::RenderOptions& options) {
     return kExitUsage;
   }
   billprint::RenderJob job(options);
+  // From here on keep the large page buffers of PDF output instead of
+  // returning them to the system after every page and faulting them in
+  // again. Not earlier: the job file's transient read buffers should go back.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
   if (!job.HasLayout()) {
     std::cerr << "billprint-render: line 0 of " << options.jobPath
               << " names no layout (\"0\", \"1\" or \"2\"); nothing written\n";
@@ -91,12 +97,6 @@ int Render(const billprint::RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Keep the large page buffers of PDF output instead of returning them to the
-  // system after every page and faulting them in again.
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_TOP_PAD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-
   billprint::RenderOptions options;
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
