@@ -69,6 +69,9 @@ void PrintReport(Report& report, bool showProgress) {
   const std::string printerText = printerName.toStdString();
 
   const RenderedReport pages = report.Run();
+  // A run whose before-print handler cleared its print flag prints nothing:
+  // no job, so no after-print either.
+  if (pages.pages.empty()) return;
 
   QTemporaryDir spool;
   if (!spool.isValid()) {

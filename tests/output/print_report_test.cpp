@@ -97,6 +97,20 @@ TEST(PrintReportTest, CancelEndsTheJobAndStillRaisesAfterPrint) {
   EXPECT_EQ(testing::PdfPageCount(TestCups().PrintedPdf()), 1) << TestCups().JobListing();
 }
 
+TEST(PrintReportTest, RunThatPrintsNothingSendsNoJob) {
+  const std::size_t jobsBefore = TestCups().SettledJobCount();
+  SampleReport report(3);
+  report.cancelInBeforePrint = true;
+  PrintReport(report, false);
+  EXPECT_EQ(report.beforePrintRuns, 1);
+  EXPECT_EQ(report.afterPrintRuns, 0);
+  // The next job is the only new one.
+  SampleReport next(1);
+  PrintReport(next, false);
+  ASSERT_TRUE(TestCups().WaitForCompletedJobs(static_cast<int>(jobsBefore) + 1));
+  EXPECT_EQ(TestCups().SettledJobCount(), jobsBefore + 1);
+}
+
 TEST(PrintReportTest, QueueThatRefusesJobsIsAnErrorAfterTheJobHasEnded) {
   ASSERT_EQ(testing::RunCommand("cupsreject", {"-r", "out of paper", PrivateCups::kQueue}).status, 0);
   SampleReport report(3);

@@ -88,8 +88,11 @@ SampleReport::SampleReport(int rows) : Report(SampleDesign()), rows_(rows) {}
 SampleReport::~SampleReport() = default;
 
 void SampleReport::QuickRepBeforePrint(bool& printReport) {
-  (void)printReport;
   ++beforePrintRuns;
+  if (cancelInBeforePrint) {
+    printReport = false;
+    return;
+  }
   // A fresh table for every run, as the statements load theirs.
   table_ = std::make_unique<RecordTable>("mdtTemp3");
   table_->Open();

@@ -27,6 +27,8 @@ class SampleReport : public Report {
   ~SampleReport() override;
 
   int beforePrintRuns = 0;
+  // Clear the print flag in the before-print handler (the run prints nothing).
+  bool cancelInBeforePrint = false;
   int afterPrintRuns = 0;
   // Whether the record table of the last run is still held.
   bool HoldsTable() const { return table_ != nullptr; }
