@@ -10,7 +10,13 @@ class QPainter;
 
 namespace billprint {
 
-// Paints one page on a painter whose device is a whole A4 sheet (any resolution).
+// Paints one page on a painter whose device is a whole A4 sheet (any
+// resolution; positions scale by the device's dots per inch). Labels are
+// opaque (white, or the button-face grey #D4D0C8), their text in the report
+// font "新宋体" (drawn with AR PL UMing CN) at its point size, its top at the
+// rectangle's top, aligned left, centre or right; a text wider than its
+// rectangle starts at the left edge and is cut at the rectangle. Shapes are
+// filled rectangles outlined in black one device pixel wide.
 void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths = 2100,
                int pageHeightTenths = 2970);
 
@@ -26,14 +32,19 @@ void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 
 // Print: one run of the report on the system's default printer, A4 portrait,
 // full page, one copy, no dialog, print job named after the report title, with
-// a progress window (Cancel) when a display is available; raises the report's
-// AfterPrint when the printer job has ended, also after a cancel. Throws
-// BillprintError when there is no default printer or the job cannot be sent.
+// a progress window (Cancel) when a widget application runs and showProgress.
+// The pages are drawn into a PDF that goes to CUPS as one job once complete:
+// Cancel sends nothing. Raises the report's AfterPrint when the job has ended,
+// also after a cancel or a failure; a run that prints no page sends no job.
+// Throws BillprintError "No default printer is installed" (before any run)
+// or when the job cannot be written or CUPS does not accept it.
 void PrintReport(Report& report, bool showProgress = true);
 
 // Preview: one run of the report shown in a preview window captioned with the
-// report title; its print button starts PrintReport on the same report.
-// Returns when the window is closed.
+// report title (page buttons, zoom, Print, Close); its Print button starts
+// PrintReport on the same report (a new run) and shows a failure in an error
+// box captioned with the application's display name. Returns when the window
+// is closed or the application quits. Needs a QApplication.
 void PreviewReport(Report& report);
 
 }  // namespace billprint
