@@ -27,7 +27,7 @@ void WritePdf(const RenderedReport& pages, const std::string& path);
 // written beside its place and renamed). Throws BillprintError for a
 // resolution outside kMinPngDpi..kMaxPngDpi.
 inline constexpr int kMinPngDpi = 10;
-inline constexpr int kMaxPngDpi = 1200;
+inline constexpr int kMaxPngDpi = 600;  // an A4 page at 600 dpi is 139 MB of pixels
 void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 
 // Print: one run of the report on the system's default printer, A4 portrait,

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--date", "2024-01-01", "a.job"}, Args{"--date", "20230229", "a.job"},
                       Args{"--date", "20241301", "a.job"}, Args{"--date", "20240431", "a.job"},
                       Args{"--date", "2024010", "a.job"}, Args{"--png", "p", "--dpi", "0", "a.job"},
-                      Args{"--png", "p", "--dpi", "1201", "a.job"},
+                      Args{"--png", "p", "--dpi", "601", "a.job"},
                       Args{"--png", "p", "--dpi", "15x", "a.job"},
                       Args{"--dpi", "150", "a.job"}));
 
