@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-
 #include <ext/stdio_filebuf.h>
+#include <iostream>
 
 #include "layouts/engine/page_json.h"
 #include "statement/billprint_error.h"
@@ -36,8 +35,8 @@ JsonFile::JsonFile(const std::string& path, std::string_view gbkTitle) : path_(p
       Fail(errno);
     }
     fchmod(fd_, NewFileMode());
-    buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::out,
-                                                                std::size_t{1} << 16);
+    buffer_ =
+        std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::out, std::size_t{1} << 16);
     fileStream_ = std::make_unique<std::ostream>(buffer_.get());
     out_ = fileStream_.get();
   }

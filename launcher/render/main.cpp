@@ -3,6 +3,8 @@
 // file is never deleted. See render_options.cpp for the command line.
 #include <malloc.h>
 
+#include <QGuiApplication>
+#include <QString>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,9 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QGuiApplication>
-#include <QString>
 
 #include "launcher/render/json_file.h"
 #include "launcher/render/render_job.h"

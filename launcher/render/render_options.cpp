@@ -24,7 +24,8 @@ namespace {
 
 std::string OneByte(std::string_view option, const std::string& value) {
   if (value.size() != 1) {
-    throw UsageError(std::string(option) + " takes one character (one byte), not \"" + value + "\"");
+    throw UsageError(std::string(option) + " takes one character (one byte), not \"" + value +
+                     "\"");
   }
   const unsigned char byte = static_cast<unsigned char>(value[0]);
   if (byte == 0 || byte == '\r' || byte == '\n' || byte >= 0x80) {
@@ -95,9 +96,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    static constexpr std::string_view kTakesValue[] = {"--delimiter", "--quote", "--date",
-                                                       "--pdf",       "--png",   "--dpi",
-                                                       "--json"};
+    static constexpr std::string_view kTakesValue[] = {"--delimiter", "--quote", "--date", "--pdf",
+                                                       "--png",       "--dpi",   "--json"};
     bool known = false;
     for (const auto option : kTakesValue) known = known || name == option;
     if (!known) throw UsageError("unknown option " + name);

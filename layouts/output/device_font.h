@@ -3,15 +3,14 @@
 // with its glyphs looked up once: a text is laid out as a run of glyphs
 // without going through the text shaper, which the report's texts (Chinese
 // characters, digits and punctuation, no kerning) do not need.
-#include <array>
-#include <cstdint>
-#include <unordered_map>
-
 #include <QFont>
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 
 class QPaintDevice;
 

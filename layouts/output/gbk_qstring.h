@@ -1,8 +1,7 @@
 #pragma once
 // GBK bytes of the core to the QString that Qt draws.
-#include <string_view>
-
 #include <QString>
+#include <string_view>
 
 namespace billprint {
 

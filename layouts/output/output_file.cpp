@@ -10,8 +10,8 @@ namespace billprint {
 OutputFile::OutputFile(std::string path, std::string what)
     : path_(std::move(path)),
       what_(std::move(what)),
-      file_(std::make_unique<QSaveFile>(QString::fromLocal8Bit(path_.data(),
-                                                               static_cast<qsizetype>(path_.size())))) {
+      file_(std::make_unique<QSaveFile>(
+          QString::fromLocal8Bit(path_.data(), static_cast<qsizetype>(path_.size())))) {
   if (path_.empty()) Fail("no file name given");
   // Never write through a symbolic link or over a folder: QSaveFile renames
   // over the final name, which must be a plain file or nothing.

@@ -1,14 +1,13 @@
 // PaintPage: one page of draw items on any painter whose device is the sheet.
-#include <array>
-#include <cmath>
-#include <memory>
-#include <vector>
-
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "layouts/output/device_font.h"
 #include "layouts/output/gbk_qstring.h"

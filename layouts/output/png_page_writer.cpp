@@ -1,10 +1,9 @@
 #include "layouts/output/png_page_writer.h"
 
-#include <cmath>
-
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <cmath>
 
 #include "layouts/output/output_file.h"
 #include "layouts/output/report_output.h"

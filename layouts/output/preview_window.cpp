@@ -1,7 +1,5 @@
 #include "layouts/output/preview_window.h"
 
-#include <exception>
-
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -17,6 +15,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
@@ -37,10 +36,10 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
   // The preview draws into a PDF-format printer: no printer needs to exist.
   printer_->setOutputFormat(QPrinter::PdfFormat);
   printer_->setFullPage(true);
-  printer_->setPageLayout(QPageLayout(
-      QPageSize(QSizeF(pages_.pageWidth / 10.0, pages_.pageHeight / 10.0), QPageSize::Millimeter,
-                QString(), QPageSize::FuzzyMatch),
-      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  printer_->setPageLayout(
+      QPageLayout(QPageSize(QSizeF(pages_.pageWidth / 10.0, pages_.pageHeight / 10.0),
+                            QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 
   view_ = new QPrintPreviewWidget(printer_, this);
   view_->setObjectName(QStringLiteral("billprintPreviewPages"));
@@ -98,14 +97,14 @@ void PreviewWindow::BuildToolBar() {
                           QKeySequence(Qt::Key_PageDown));
   lastAction_ = AddAction(QStringLiteral("previewLastPage"), QStringLiteral("末页"),
                           QKeySequence(Qt::Key_End));
-  QAction* zoomIn = AddAction(QStringLiteral("previewZoomIn"), QStringLiteral("放大"),
-                              QKeySequence::ZoomIn);
-  QAction* zoomOut = AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
-                               QKeySequence::ZoomOut);
+  QAction* zoomIn =
+      AddAction(QStringLiteral("previewZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn);
+  QAction* zoomOut =
+      AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut);
   QAction* fitPage = AddAction(QStringLiteral("previewFitPage"), QStringLiteral("整页"), {});
   QAction* fitWidth = AddAction(QStringLiteral("previewFitWidth"), QStringLiteral("页宽"), {});
-  QAction* print = AddAction(QStringLiteral("previewPrint"), QStringLiteral("打印"),
-                             QKeySequence::Print);
+  QAction* print =
+      AddAction(QStringLiteral("previewPrint"), QStringLiteral("打印"), QKeySequence::Print);
   QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"), {});
 
   connect(firstAction_, &QAction::triggered, this, [this] { GoToPage(1); });

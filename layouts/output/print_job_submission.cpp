@@ -11,11 +11,13 @@ namespace billprint {
 void SubmitPrintJob(const QString& printer, const QString& jobName, const QString& pdfPath) {
   QProcess lp;
   lp.setProcessChannelMode(QProcess::SeparateChannels);
-  lp.start(QStringLiteral("lp"),
-           {QStringLiteral("-d"), printer, QStringLiteral("-t"), jobName, QStringLiteral("-n"),
-            QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("media=A4"),
-            QStringLiteral("-o"), QStringLiteral("sides=one-sided"), QStringLiteral("--"), pdfPath});
-  const std::string where = "The print job could not be sent to the printer " + printer.toStdString();
+  lp.start(
+      QStringLiteral("lp"),
+      {QStringLiteral("-d"), printer, QStringLiteral("-t"), jobName, QStringLiteral("-n"),
+       QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("media=A4"), QStringLiteral("-o"),
+       QStringLiteral("sides=one-sided"), QStringLiteral("--"), pdfPath});
+  const std::string where =
+      "The print job could not be sent to the printer " + printer.toStdString();
   if (!lp.waitForStarted(10000)) {
     throw BillprintError(where + ": " + lp.errorString().toStdString());
   }

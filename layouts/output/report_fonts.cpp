@@ -1,8 +1,7 @@
 #include "layouts/output/report_fonts.h"
 
-#include <mutex>
-
 #include <QStringList>
+#include <mutex>
 
 namespace billprint {
 

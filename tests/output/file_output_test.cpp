@@ -1,10 +1,10 @@
 // PDF and PNG files of a hand-made page list, checked with poppler's tools
 // and by reading the images back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QImage>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_output.h"
@@ -15,13 +15,13 @@
 namespace billprint {
 namespace {
 
+using ::testing::HasSubstr;
 using testing::PdfFonts;
 using testing::PdfInfo;
 using testing::PdfPageCount;
 using testing::PdfText;
 using testing::SamplePages;
 using testing::TempFolder;
-using ::testing::HasSubstr;
 
 TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
   TempFolder folder;
@@ -30,7 +30,8 @@ TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
 
   EXPECT_EQ(PdfPageCount(pdf), 3);
   const std::string info = PdfInfo(pdf);
-  EXPECT_THAT(info, ::testing::ContainsRegex("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"));
+  EXPECT_THAT(info,
+              ::testing::ContainsRegex("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"));
   EXPECT_THAT(info, HasSubstr("Title:           开放式基金 对账单"));
 
   const std::string text = PdfText(pdf);
@@ -40,7 +41,8 @@ TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
 
   // A CID TrueType font, embedded, with a Unicode map (text can be copied).
   const std::string fonts = PdfFonts(pdf);
-  EXPECT_THAT(fonts, ::testing::ContainsRegex("UMing[A-Za-z]* +CID TrueType +Identity-H +yes +(yes|no) +yes"));
+  EXPECT_THAT(fonts, ::testing::ContainsRegex(
+                         "UMing[A-Za-z]* +CID TrueType +Identity-H +yes +(yes|no) +yes"));
   EXPECT_THAT(fonts, ::testing::Not(HasSubstr("Type 3")));
 }
 
@@ -50,7 +52,8 @@ TEST(WritePdfTest, EachPageHoldsItsOwnPageNumber) {
   WritePdf(SamplePages(2), pdf);
   for (const int n : {1, 2}) {
     const std::string page = testing::RunCommand("pdftotext", {"-f", std::to_string(n), "-l",
-                                                               std::to_string(n), pdf, "-"}).out;
+                                                               std::to_string(n), pdf, "-"})
+                                 .out;
     EXPECT_THAT(page, ::testing::ContainsRegex("(^|\\s)" + std::to_string(n) + "\\s*$")) << page;
   }
 }

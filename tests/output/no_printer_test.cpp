@@ -1,9 +1,10 @@
 // Printing where no default printer can be found.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "layouts/output/preview_window.h"
 #include "layouts/output/report_output.h"

@@ -3,14 +3,13 @@
 // 0 no CUPS server at all, 1 a private server whose queue is the default
 // (the project's shared one when BILLPRINT_CUPS_DIR names it), 2 a private
 // server with a queue but no default destination.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <QApplication>
-#include <gtest/gtest.h>
 
 #include "tests/output/output_test_env.h"
 #include "tests/output/private_cups.h"
@@ -21,7 +20,8 @@ PrivateCups* privateCups = nullptr;
 }
 
 PrivateCups& TestCups() {
-  if (privateCups == nullptr) throw std::runtime_error("this test binary has no private CUPS server");
+  if (privateCups == nullptr)
+    throw std::runtime_error("this test binary has no private CUPS server");
   return *privateCups;
 }
 

@@ -1,8 +1,9 @@
 // PaintPage on an image at 254 dpi, where one pixel is one tenth of a millimetre.
-#include <QImage>
-#include <QPainter>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include "layouts/engine/gbk_codec.h"
 #include "layouts/output/report_output.h"
@@ -10,7 +11,6 @@
 
 namespace billprint {
 namespace {
-
 
 QImage PaintedSheet(const Page& page) {
   QImage image(2100, 2970, QImage::Format_RGB32);
@@ -23,7 +23,8 @@ QImage PaintedSheet(const Page& page) {
   return image;
 }
 
-DrawItem Text(ItemKind kind, int x, int y, int w, int h, std::string_view utf8, Align align = Align::Left) {
+DrawItem Text(ItemKind kind, int x, int y, int w, int h, std::string_view utf8,
+              Align align = Align::Left) {
   DrawItem item;
   item.kind = kind;
   item.x = x;
@@ -84,7 +85,8 @@ TEST(PaintPageTest, ShapeIsFilledAndOutlinedOneDevicePixelWide) {
   EXPECT_FALSE(IsInk(image.pixel(102, 200)));  // one pixel, not a thick pen
   // White shape: white inside, black outline on all four sides.
   EXPECT_EQ(QColor(image.pixel(800, 200)), QColor(Qt::white));
-  for (const QPoint edge : {QPoint(600, 200), QPoint(1000, 200), QPoint(800, 100), QPoint(800, 300)}) {
+  for (const QPoint edge :
+       {QPoint(600, 200), QPoint(1000, 200), QPoint(800, 100), QPoint(800, 300)}) {
     EXPECT_TRUE(IsInk(image.pixel(edge))) << edge.x() << "," << edge.y();
   }
 }
@@ -179,8 +181,8 @@ TEST(PaintPageTest, BoldDrawsHeavierStrokes) {
 
 TEST(PaintPageTest, ItemsPartlyOrWhollyOffTheSheetAreDrawnWhereTheyFall) {
   Page page;
-  page.items = {Shape(-100, 1000, 300, 100),   // its right part shows
-                Shape(2200, 1000, 100, 100),   // wholly off the sheet
+  page.items = {Shape(-100, 1000, 300, 100),  // its right part shows
+                Shape(2200, 1000, 100, 100),  // wholly off the sheet
                 Text(ItemKind::Label, -5000, -5000, 10, 10, "不可见")};
   const QImage image = PaintedSheet(page);
   EXPECT_TRUE(IsInk(image.pixel(200, 1050)));

@@ -1,15 +1,17 @@
 // The preview window driven on Qt's offscreen platform, with a private CUPS
 // server behind its Print button.
+#include "layouts/output/preview_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <functional>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
-#include "layouts/output/preview_window.h"
 #include "layouts/output/report_output.h"
 #include "tests/output/command_output.h"
 #include "tests/output/output_test_env.h"

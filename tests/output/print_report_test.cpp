@@ -1,10 +1,11 @@
 // Printing on the default printer of a private CUPS server whose queue keeps
 // a copy of each job's PDF.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QProgressDialog>
 #include <QTimer>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "layouts/output/report_output.h"
 #include "statement/billprint_error.h"
@@ -15,12 +16,12 @@
 namespace billprint {
 namespace {
 
+using ::testing::HasSubstr;
 using testing::PdfPageCount;
-using testing::PrivateCups;
 using testing::PdfText;
+using testing::PrivateCups;
 using testing::SampleReport;
 using testing::TestCups;
-using ::testing::HasSubstr;
 
 TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
   const std::size_t jobsBefore = TestCups().SettledJobCount();
@@ -42,7 +43,7 @@ TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
   EXPECT_THAT(text, HasSubstr("开放式基金 对账单"));
   EXPECT_THAT(text, HasSubstr("第1行"));
   EXPECT_THAT(text, HasSubstr("第60行"));
-  EXPECT_THAT(text, HasSubstr("75.00"));           // row 60's amount
+  EXPECT_THAT(text, HasSubstr("75.00"));             // row 60's amount
   EXPECT_THAT(text, HasSubstr("交易清单(承上页)"));  // page 2 begins with the continuation header
 }
 
@@ -64,7 +65,8 @@ TEST(PrintReportTest, ProgressWindowIsShownOnTopWhilePrinting) {
   // Runs from the event handling between pages.
   QTimer::singleShot(0, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible()) {
+      if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+          progress && progress->isVisible()) {
         seen = true;
         onTop = progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
       }
@@ -112,7 +114,8 @@ TEST(PrintReportTest, RunThatPrintsNothingSendsNoJob) {
 }
 
 TEST(PrintReportTest, QueueThatRefusesJobsIsAnErrorAfterTheJobHasEnded) {
-  ASSERT_EQ(testing::RunCommand("cupsreject", {"-r", "out of paper", PrivateCups::kQueue}).status, 0);
+  ASSERT_EQ(testing::RunCommand("cupsreject", {"-r", "out of paper", PrivateCups::kQueue}).status,
+            0);
   SampleReport report(3);
   try {
     PrintReport(report, false);

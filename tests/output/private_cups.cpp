@@ -103,9 +103,9 @@ PrivateCups::PrivateCups(bool makeDefault) {
 
   setenv("CUPS_SERVER", socket_.c_str(), 1);
   IsolateClientSettings();
-  const CommandResult queue = RunCommand(
-      "lpadmin", {"-p", kQueue, "-E", "-v", "file://" + folder_ + "/out/printed.pdf", "-P",
-                  folder_ + "/pdffile.ppd", "-o", "printer-is-shared=false"});
+  const CommandResult queue =
+      RunCommand("lpadmin", {"-p", kQueue, "-E", "-v", "file://" + folder_ + "/out/printed.pdf",
+                             "-P", folder_ + "/pdffile.ppd", "-o", "printer-is-shared=false"});
   if (queue.status != 0) throw std::runtime_error("lpadmin -p failed: " + queue.err);
   if (makeDefault) {
     const CommandResult def = RunCommand("lpadmin", {"-d", kQueue});
@@ -166,7 +166,8 @@ std::vector<std::string> PrivateCups::JobNames() const {
     for (std::string word; words >> word;) fields.push_back(word);
     if (fields.size() < 12 || fields[5] != "total") continue;
     std::string name;
-    for (std::size_t i = 9; i + 2 < fields.size(); ++i) name += (name.empty() ? "" : " ") + fields[i];
+    for (std::size_t i = 9; i + 2 < fields.size(); ++i)
+      name += (name.empty() ? "" : " ") + fields[i];
     names.push_back(name);
   }
   return names;
@@ -176,7 +177,8 @@ std::size_t PrivateCups::SettledJobCount() const {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   for (;;) {
     const std::string completed = RunCommand("lpstat", {"-W", "completed", "-o", kQueue}).out;
-    const auto ended = static_cast<std::size_t>(std::count(completed.begin(), completed.end(), '\n'));
+    const auto ended =
+        static_cast<std::size_t>(std::count(completed.begin(), completed.end(), '\n'));
     const std::size_t logged = JobNames().size();
     if ((RunCommand("lpstat", {"-o", kQueue}).out.empty() && logged >= ended) ||
         std::chrono::steady_clock::now() > deadline) {
@@ -187,7 +189,8 @@ std::size_t PrivateCups::SettledJobCount() const {
 }
 
 std::string PrivateCups::JobListing() const {
-  return RunCommand("lpstat", {"-W", "all", "-o", kQueue}).out + ReadFile(folder_ + "/log/page_log");
+  return RunCommand("lpstat", {"-W", "all", "-o", kQueue}).out +
+         ReadFile(folder_ + "/log/page_log");
 }
 
 bool PrivateCups::WaitForCompletedJobs(int count) const {

@@ -2,9 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include <QImage>
+#include <regex>
 
 #include "tests/output/command_output.h"
 
@@ -13,11 +12,11 @@ namespace {
 
 using testing::CommandResult;
 using testing::FileExists;
+using ::testing::HasSubstr;
 using testing::PdfPageCount;
 using testing::PdfText;
 using testing::ReadFile;
 using testing::TempFolder;
-using ::testing::HasSubstr;
 
 const std::string kRender = BILLPRINT_RENDER_PATH;
 const std::string kFixtures = BILLPRINT_OUTPUT_FIXTURES;
@@ -32,7 +31,8 @@ std::string Fixture(const std::string& name) { return kFixtures + "/" + name; }
 std::vector<std::string> JsonTexts(const std::string& json) {
   std::vector<std::string> texts;
   static const std::regex text(R"re("text": "((?:[^"\\]|\\.)*)")re");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), text); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), text); it != std::sregex_iterator();
+       ++it) {
     texts.push_back((*it)[1]);
   }
   return texts;
@@ -77,8 +77,9 @@ TEST(RenderCliTest, JsonOnStandardOutput) {
 
 TEST(RenderCliTest, JsonAloneNeedsNoWindowSystem) {
   // A platform that does not exist would end the program if Qt's GUI started.
-  const CommandResult run = testing::RunCommand(
-      kRender, {"--json", "-", Fixture("small-statement.job")}, {"QT_QPA_PLATFORM=no-such-platform"});
+  const CommandResult run =
+      testing::RunCommand(kRender, {"--json", "-", Fixture("small-statement.job")},
+                          {"QT_QPA_PLATFORM=no-such-platform"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("\"pages\""));
 }
@@ -93,13 +94,14 @@ TEST(RenderCliTest, DelimiterAndQuoteOfTheJob) {
   ASSERT_EQ(wrong.status, 0) << wrong.err;
   // The investor's name (field 4) shows only when the fields are split right.
   EXPECT_THAT(ReadFile(folder.File("right.json")), HasSubstr("邵斌彬"));
-  EXPECT_THAT(ReadFile(folder.File("wrong.json")), ::testing::Not(HasSubstr("\"text\": \"邵斌彬\"")));
+  EXPECT_THAT(ReadFile(folder.File("wrong.json")),
+              ::testing::Not(HasSubstr("\"text\": \"邵斌彬\"")));
 }
 
 TEST(RenderCliTest, LineZeroNamingNoLayoutWritesNothing) {
   TempFolder folder;
-  const CommandResult run =
-      Render({"--pdf", folder.File("n.pdf"), "--json", folder.File("n.json"), Fixture("no-layout.job")});
+  const CommandResult run = Render(
+      {"--pdf", folder.File("n.pdf"), "--json", folder.File("n.json"), Fixture("no-layout.job")});
   EXPECT_EQ(run.status, 3);
   EXPECT_THAT(run.err, HasSubstr("names no layout"));
   EXPECT_TRUE(folder.Names().empty());
@@ -130,9 +132,10 @@ TEST(RenderCliTest, JobFailureIsOneLineOnStandardError) {
 }
 
 TEST(RenderCliTest, BadUsageExitsWithStatusTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--delimiter", "ab", "x.job"}, {"--dpi", "150", "x.job"},
-        {"--frobnicate", "x.job"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--delimiter", "ab", "x.job"},
+                                               {"--dpi", "150", "x.job"},
+                                               {"--frobnicate", "x.job"}}) {
     const CommandResult run = Render(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("usage: billprint-render"));

@@ -1,8 +1,8 @@
 // The command line of billprint-render.
+#include "launcher/render/render_options.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "launcher/render/render_options.h"
 
 namespace billprint {
 namespace {
@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--date", "20241301", "a.job"}, Args{"--date", "20240431", "a.job"},
                       Args{"--date", "2024010", "a.job"}, Args{"--png", "p", "--dpi", "0", "a.job"},
                       Args{"--png", "p", "--dpi", "601", "a.job"},
-                      Args{"--png", "p", "--dpi", "15x", "a.job"},
-                      Args{"--dpi", "150", "a.job"}));
+                      Args{"--png", "p", "--dpi", "15x", "a.job"}, Args{"--dpi", "150", "a.job"}));
 
 }  // namespace
 }  // namespace billprint
