@@ -12,7 +12,7 @@
 #include <exception>
 #include <utility>
 
-#include "launcher/error_message.h"
+#include "statement/error_message.h"
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
 #include "layouts/engine/gbk_codec.h"

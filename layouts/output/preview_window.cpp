@@ -20,6 +20,7 @@
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
 #include "statement/billprint_error.h"
+#include "statement/error_message.h"
 
 namespace billprint {
 
@@ -168,11 +169,11 @@ void PreviewWindow::PrintAgain() {
   try {
     PrintReport(report_);
   } catch (const std::exception& error) {
-    message = GbkToQString(error.what());
+    message = GbkToQString(ErrorBoxText(error.what()));
   }
   emit printFinished();
   if (!message.isEmpty()) {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+    QMessageBox::critical(this, GbkToQString(kApplicationTitle), message);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "launcher/error_message.h"
+#include "statement/error_message.h"
 
 #include <gtest/gtest.h>
 

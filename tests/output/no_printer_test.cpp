@@ -31,6 +31,7 @@ TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
 TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
   SampleReport report(3);
   QString message;
+  QString caption;
   bool stillOpen = false;
   QTimer::singleShot(0, [&] {
     PreviewWindow* window = nullptr;
@@ -42,6 +43,7 @@ TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
     QTimer::singleShot(0, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         message = box->text();
+        caption = box->windowTitle();
         box->accept();
       }
     });
@@ -50,7 +52,9 @@ TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
     window->close();
   });
   PreviewReport(report);
-  EXPECT_EQ(message, QStringLiteral("No default printer is installed"));
+  // The launcher's error box: its caption and the full stop after the message.
+  EXPECT_EQ(message, QStringLiteral("No default printer is installed."));
+  EXPECT_EQ(caption, QStringLiteral("自助打印"));
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(report.afterPrintRuns, 0);
 }
