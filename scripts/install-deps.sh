@@ -10,7 +10,7 @@ packages=(
   cups cups-client cups-ipp-utils poppler-utils
   fonts-arphic-uming fontconfig
   clang libclang-rt-14-dev llvm-14
-  python3
+  python3 hyperfine
 )
 
 missing=()

@@ -16,7 +16,7 @@ const char kRenderUsage[] =
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
     "  --date D       the print date yyyymmdd (default today)\n"
-    "  --dpi N        PNG resolution, 10..600 (default 150)\n"
+    "  --dpi N        PNG resolution, 10..600 (default 96)\n"
     "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
     "overwrite the job file), 3 line 0 names no layout (nothing written).\n";
 

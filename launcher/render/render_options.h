@@ -16,7 +16,7 @@ struct RenderOptions {
   std::string printDate;        // "yyyymmdd"; empty: today
   std::optional<std::string> pdfPath;
   std::optional<std::string> pngPrefix;
-  int pngDpi = 150;
+  int pngDpi = 96;
   std::optional<std::string> jsonPath;  // "-" is standard output
   bool help = false;
 

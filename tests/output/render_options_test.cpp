@@ -29,7 +29,7 @@ TEST(RenderOptionsTest, DefaultsAreTheJobFilesOwn) {
   EXPECT_EQ(options.delimiter, ",");
   EXPECT_EQ(options.quote, "\"");
   EXPECT_TRUE(options.printDate.empty());
-  EXPECT_EQ(options.pngDpi, 150);
+  EXPECT_EQ(options.pngDpi, 96);
   EXPECT_FALSE(options.NeedsPainting());
   EXPECT_FALSE(options.jsonPath.has_value());
 }
