@@ -126,6 +126,11 @@ std::function<void(const std::string&)> Text(std::string text) {
   };
 }
 
+// The same for a large text, built only when its row runs.
+std::function<void(const std::string&)> Built(std::string (*build)()) {
+  return [build](const std::string& path) { std::ofstream(path, std::ios::binary) << build(); };
+}
+
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string text;
   text.reserve(piece.size() * times);
@@ -171,7 +176,7 @@ const std::vector<HostileCase>& Cases() {
       {"sparse file of 1 GiB", MakeSparseGiB, {kCapacity}, {{"job file", "kept"}}, 0, 64 * kMiB},
       {"line of 5,000 bytes", Text(Statement(kHeadTrade + std::string(5000, 'a') + "\",\"x\"\r\n")),
        {"printed"}, {{"line5.size", "4096"}, {"trade.2", std::string(300, 'a')}, {"trade.3", ""}}},
-      {"line of 1,000,000 bytes", Text(Statement(kHeadTrade + Repeat(kZhong, 499998) + "\"\r\n")),
+      {"line of 1,000,000 bytes", Built([] { return Statement(kHeadTrade + Repeat(kZhong, 499998) + "\"\r\n"); }),
        {"printed"}, {{"line5.size", "4095"}, {"trade.2", Repeat(kZhong, 150)}}},
       {"lead byte at the end of a line", Text(Statement("\"3\",\"A\",\"B\x81\r\n")), {"printed"},
        {{"trade.2", "A"}, {"trade.3", "B"}, {"json", "utf-8"}}},
@@ -199,15 +204,15 @@ const std::vector<HostileCase>& Cases() {
        {{"trade.40", "v40"}}},
       {"record of 41 fields", Text(Statement(TableRecord('2', 41))), {kHoldings41},
        {{"job file", "kept"}}},
-      {"record of 100,000 fields", Text(Statement(TableRecord('3', 100000))), {kTrades41},
+      {"record of 100,000 fields", Built([] { return Statement(TableRecord('3', 100000)); }), {kTrades41},
        {{"job file", "kept"}, {"line5.size", "4096"}}},
-      {"1,000,000 records", Text(MillionRecords()), {"printed"}, {{"trades", "1000000"}}, 6.0},
-      {"binary garbage", Text(Garbage(kMiB, 1)), {"no layout", "printed", kHoldings41, kTrades41}, {}},
+      {"1,000,000 records", Built(MillionRecords), {"printed"}, {{"trades", "1000000"}}, 6.0},
+      {"binary garbage", Built([] { return Garbage(kMiB, 1); }), {"no layout", "printed", kHoldings41, kTrades41}, {}},
       {"binary garbage, fund transaction",
-       Text(ControlLines("1") + Garbage(kMiB, 2)), {"printed", kHoldings41, kTrades41}, {}},
-      {"binary garbage, pre-printed form", Text(ControlLines("0") + Garbage(kMiB, 3)),
+       Built([] { return ControlLines("1") + Garbage(kMiB, 2); }), {"printed", kHoldings41, kTrades41}, {}},
+      {"binary garbage, pre-printed form", Built([] { return ControlLines("0") + Garbage(kMiB, 3); }),
        {"printed", kHoldings41, kTrades41}, {}},
-      {"binary garbage, fund account", Text(ControlLines("2") + Garbage(kMiB, 4)),
+      {"binary garbage, fund account", Built([] { return ControlLines("2") + Garbage(kMiB, 4); }),
        {"printed", kHoldings41, kTrades41}, {}},
       {"garbage lines of a holding's record type",
        Text(Statement(Repeat("\"2\"" + Garbage(200, 5) + "\r\n", 50), "2")),
@@ -253,6 +258,8 @@ TEST_P(HostileJobFile, GivesTheStatementAClearErrorOrNothing) {
     ASSERT_NE(found, seen.end()) << key;
     EXPECT_EQ(found->second, value) << key;
   }
+  RecordProperty("job_file_bytes", std::to_string(fileBytes));
+  RecordProperty("peak_memory_growth_bytes", std::to_string(child.peakGrowthBytes));
   if (!BuiltWithAddressSanitizer()) {
     if (row.memoryFactor > 0) {
       EXPECT_LT(child.peakGrowthBytes,
