@@ -89,8 +89,15 @@ TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
   const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
   EXPECT_NE(info.find("Title:           " + kJobName), std::string::npos) << info;
   EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
-  // The statement carries the job's header record: its fund account.
-  EXPECT_NE(PrintedText().find("824628194821"), std::string::npos);
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  // The two pages of the statement with the job's header record and rows.
+  const std::string text = PrintedText();
+  for (const char* expected :
+       {"310131", "浙江省杭州市余杭区人民西路220号", "黄琳", "基金账号：824628194821",
+        "投资者名称：黄琳", "余额表", "截止日期：20241127", "富国蓝筹货币", "交易清单",
+        "时间段：", "至 20241127", "交易清单(承上页)", "重要提示：", "依此类推。", "第", "页"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
 }
 
 TEST_F(BillprintProgramTest, DelimiterAndQuoteFromArguments2And3) {
