@@ -134,6 +134,18 @@ TEST_F(BillprintFault, JobFileInAReadOnlyFolderStaysAndTheProgramEndsNormally) {
   }
 }
 
+TEST_F(BillprintFault, JobFileFarLargerThanAnyStatementIsRefusedWithoutReadingIt) {
+  const std::string job = folder_ / "job.txt";
+  WriteJob(job, StatementJob(5));
+  ASSERT_EQ(::truncate(job.c_str(), 1LL << 30), 0);  // sparse: 1 GiB that takes no disk
+  const ProgramResult result = Billprint({job});
+  EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status << ": " << result.standardError;
+  EXPECT_NE(result.standardError.find("Text exceeds memo capacity"), std::string::npos)
+      << result.standardError;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_EQ(server_.CompletedJobs(), 0);
+}
+
 struct NotAFile {
   const char* name;
   std::function<std::string(const std::string& folder)> make;
