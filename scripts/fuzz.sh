@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #
 # SECONDS_PER_TARGET defaults to 60; without TARGETs every target runs, one
-# after another. New inputs go to build-fuzz/fuzz-work/<target>/corpus (the
+# after another. BILLPRINT_BUILD_JOBS sets the compile jobs (default 1). New inputs go to build-fuzz/fuzz-work/<target>/corpus (the
 # committed corpus is only read). A crash, leak, timeout or out-of-memory input
 # is copied to fuzz/regressions/<target>/ and the script fails. The last lines
 # give each target's executions and coverage.
@@ -26,7 +26,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBILLPRINT_FUZZ=ON -DBILLPRINT_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
 fi
-cmake --build "$build" -j1 --target "${targets[@]}"
+cmake --build "$build" -j"${BILLPRINT_BUILD_JOBS:-1}" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
