@@ -6,6 +6,7 @@
 
 #include "tests/statement/fake_label.h"
 #include "tests/statement/gbk_test_text.h"
+#include "tests/statement/statement_fixture.h"
 
 namespace billprint {
 namespace {
@@ -16,17 +17,7 @@ using testing::Repeat;
 
 // The mailing block as a layout places it: three address lines 14 px high,
 // the name labels below the third.
-struct Block {
-  FakeLabel zip{0, 12};
-  FakeLabel address1{40, 14};
-  FakeLabel address2{54, 14};
-  FakeLabel address3{68, 14};
-  FakeLabel name1{83, 16};
-  FakeLabel name2{100, 16};
-  MailingBlockLabels Labels() {
-    return {&zip, &address1, &address2, &address3, &name1, &name2};
-  }
-};
+using Block = testing::MailingBlock;
 
 TEST(FillRecipientAddress, LinesAndNameLabelsStackedUnderTheLastAddressLine) {
   const std::string han = Gbk("路");
