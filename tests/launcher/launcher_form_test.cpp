@@ -1,4 +1,4 @@
-#include "launcher/app/launcher_form.h"
+#include "launcher/form/launcher_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "launcher/app/launcher_form.h"
+#include "launcher/form/launcher_form.h"
 #include "tests/e2e/print_server.h"
 #include "tests/launcher/launcher_fixture.h"
 

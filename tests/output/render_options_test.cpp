@@ -1,5 +1,5 @@
 // The command line of billprint-render.
-#include "launcher/render/render_options.h"
+#include "programs/billprint-render/render_options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/render/json_file.h"
-#include "launcher/render/render_job.h"
-#include "launcher/render/render_options.h"
+#include "programs/billprint-render/json_file.h"
+#include "programs/billprint-render/render_job.h"
+#include "programs/billprint-render/render_options.h"
 #include "layouts/engine/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "launcher/job_lines.h"
-#include "launcher/render/render_options.h"
+#include "programs/billprint-render/render_options.h"
 #include "layouts/engine/report.h"
 #include "layouts/statement_report.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/render/render_job.h"
+#include "programs/billprint-render/render_job.h"
 
 #include "launcher/control_lines.h"
 

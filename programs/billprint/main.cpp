@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/app/display_mode.h"
-#include "launcher/app/launcher_form.h"
+#include "launcher/form/display_mode.h"
+#include "launcher/form/launcher_form.h"
 
 int main(int argc, char** argv) {
   // Keep the large page buffers of PDF output instead of returning them to the

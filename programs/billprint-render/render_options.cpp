@@ -1,4 +1,4 @@
-#include "launcher/render/render_options.h"
+#include "programs/billprint-render/render_options.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "launcher/app/display_mode.h"
+#include "launcher/form/display_mode.h"
 
 #include <cstdlib>
 

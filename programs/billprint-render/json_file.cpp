@@ -1,4 +1,4 @@
-#include "launcher/render/json_file.h"
+#include "programs/billprint-render/json_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
