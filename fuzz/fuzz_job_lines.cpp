@@ -17,7 +17,7 @@
 #include "fuzz/fuzz_input.h"
 #include "launcher/command_line.h"
 #include "launcher/job_lines.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_check.h"
 #include "launcher/command_line.h"
 #include "launcher/job_lines.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "statement/gbk_text.h"
 #include "statement/statement_data.h"
 

@@ -15,7 +15,7 @@
 #include "launcher/job_lines.h"
 #include "layouts/engine/page_json.h"
 #include "layouts/statement_report.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "statement/wrapping_surface.h"
 
 namespace {

@@ -9,4 +9,4 @@ set(BILLPRINT_FUZZ_TARGETS
 set(BILLPRINT_FUZZ_LIBS_fuzz_job_lines billprint_intake)
 set(BILLPRINT_FUZZ_LIBS_fuzz_header_record billprint_intake billprint_statement)
 set(BILLPRINT_FUZZ_LIBS_fuzz_record_tables billprint_intake billprint_statement)
-set(BILLPRINT_FUZZ_LIBS_fuzz_report_pages billprint_intake billprint_layouts)
+set(BILLPRINT_FUZZ_LIBS_fuzz_report_pages billprint_job_run)

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "launcher/file_name_text.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "statement/gbk_text.h"
 
 namespace billprint {

@@ -1,16 +1,18 @@
 #include "layouts/fund_account_report.h"
 
-#include "layouts/undesigned_layouts.h"
+#include "layouts/fund_account_design.h"
 
 namespace billprint {
 
-TfrmBillPrintJJZHDZD::TfrmBillPrintJJZHDZD() : StatementReport(UndesignedLayout()) {}
+TfrmBillPrintJJZHDZD::TfrmBillPrintJJZHDZD()
+    : StatementReport(FundAccountDesign(), FundAccountBindings()) {}
 
 void TfrmBillPrintJJZHDZD::QuickRepBeforePrint(bool& printReport) {
-  (void)printReport;
-  LoadStatementData(*this);
+  (void)printReport;  // the statement always prints
+  SetPrintDateLabels();
+  FillHeaderFields();
+  LoadStatementTables();
+  BindLists();
 }
-
-void TfrmBillPrintJJZHDZD::QuickRepAfterPrint() { ReleaseRecordTables(); }
 
 }  // namespace billprint

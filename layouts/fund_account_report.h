@@ -1,7 +1,6 @@
 #pragma once
-// The fund account statement (layout kind "2"). Its bands are not designed
-// yet: a run does the shared statement steps (header record, record tables)
-// and prints an empty page.
+// The fund account statement (layout kind "2"): the fund transaction
+// statement's structure with a holdings list of products.
 #include "layouts/statement_report.h"
 
 namespace billprint {
@@ -12,7 +11,6 @@ class TfrmBillPrintJJZHDZD : public StatementReport {
 
  protected:
   void QuickRepBeforePrint(bool& printReport) override;
-  void QuickRepAfterPrint() override;
 };
 
 }  // namespace billprint

@@ -1,20 +1,11 @@
 #pragma once
-#include <string_view>
-#include <vector>
-
+// The fund transaction statement's design and bindings.
 #include "layouts/engine/design.h"
-#include "layouts/statement_report.h"
+#include "layouts/layout_bindings.h"
 
 namespace billprint {
 
-// A data cell and the record-table column it shows.
-struct CellBinding {
-  std::string_view cell;
-  std::string_view column;
-};
-
 const ReportDesign& FundTransactionDesign();
-const std::vector<CellBinding>& FundTransactionHoldingCells();
-const std::vector<CellBinding>& FundTransactionTradeCells();
+const LayoutBindings& FundTransactionBindings();
 
 }  // namespace billprint

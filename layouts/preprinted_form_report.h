@@ -1,7 +1,6 @@
 #pragma once
-// The pre-printed form statement (layout kind "0"). Its bands are not designed
-// yet: a run does the shared statement steps (header record, record tables)
-// and prints an empty page.
+// The pre-printed form statement (layout kind "0"): the values of a
+// statement at their fixed places on pre-printed stationery.
 #include "layouts/statement_report.h"
 
 namespace billprint {
@@ -12,7 +11,9 @@ class TfrmBillPrintSCDZD : public StatementReport {
 
  protected:
   void QuickRepBeforePrint(bool& printReport) override;
-  void QuickRepAfterPrint() override;
+
+ private:
+  void QRBand6BeforePrint(Band& band, bool& printBand);
 };
 
 }  // namespace billprint

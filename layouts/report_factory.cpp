@@ -1,5 +1,8 @@
+#include "layouts/fund_account_design.h"
 #include "layouts/fund_account_report.h"
+#include "layouts/fund_transaction_design.h"
 #include "layouts/fund_transaction_report.h"
+#include "layouts/preprinted_form_design.h"
 #include "layouts/preprinted_form_report.h"
 #include "layouts/statement_report.h"
 
@@ -13,6 +16,20 @@ std::unique_ptr<StatementReport> CreateReport(LayoutKind kind) {
       return std::make_unique<TfrmBillPrintJJJYDZD>();
     case LayoutKind::FundAccount:
       return std::make_unique<TfrmBillPrintJJZHDZD>();
+    case LayoutKind::None:
+      break;
+  }
+  return nullptr;
+}
+
+const LayoutBindings* BindingsOf(LayoutKind kind) {
+  switch (kind) {
+    case LayoutKind::PreprintedForm:
+      return &PreprintedFormBindings();
+    case LayoutKind::FundTransaction:
+      return &FundTransactionBindings();
+    case LayoutKind::FundAccount:
+      return &FundAccountBindings();
     case LayoutKind::None:
       break;
   }

@@ -1,12 +1,18 @@
 #pragma once
 // A statement report: the banded report engine's report plus the statement
-// data every layout fills at the start of a run. The three layout classes
-// derive from it; the launcher creates one per job through CreateReport.
+// data every layout fills at the start of a run. The steps that all layouts
+// share are written here once, driven by the layout's bindings; a layout's
+// QuickRepBeforePrint lists the steps it takes. The launcher creates one
+// report per job through CreateReport.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "layouts/component_mailing_label.h"
 #include "layouts/engine/report.h"
+#include "layouts/layout_bindings.h"
+#include "layouts/record_table_data_set.h"
 #include "statement/statement_data.h"
 
 namespace billprint {
@@ -18,19 +24,65 @@ enum class LayoutKind { None, PreprintedForm, FundTransaction, FundAccount };
 
 class StatementReport : public Report, public StatementData {
  public:
-  explicit StatementReport(const ReportDesign& design) : Report(design) {}
+  // Builds the report and checks the bindings against the design: every
+  // label, list band and data cell they name exists with the right kind, each
+  // cell belongs to its list band and names one of the table's columns. A
+  // broken binding throws BillprintError.
+  StatementReport(const ReportDesign& design, const LayoutBindings& bindings);
+  ~StatementReport() override;
 
   // The print date as "yyyymmdd"; empty means today's date from the system clock.
   std::string FPrintDate;
 
  protected:
+  // The shared steps of a run, in the order the layouts take them.
+  // The print-date labels: "打印日期：" and the date yyyy-mm-dd.
+  void SetPrintDateLabels();
+  // Finds and splits the header record: fields 4 to 6 to the mailing block,
+  // the bound fields to their labels in record order, the last-field value to
+  // its labels.
+  void FillHeaderFields();
+  // Creates both record tables (freeing an earlier pair) and loads them.
+  void LoadStatementTables();
+  // Each list band, then each of its data cells, to its table and column.
+  void BindLists();
+  // Unbinds the lists and frees both tables.
+  void ReleaseStatementTables();
+
+  // After a printer job: the tables go.
+  void QuickRepAfterPrint() override { ReleaseStatementTables(); }
+
   // Today's date (or FPrintDate) formatted "yyyymmdd".
   std::string PrintDateText() const;
-  // The six mailing-block labels of this report's design.
-  MailingBlockLabels MailingLabels();
+  // Sets each named label's caption to the empty text.
+  void ClearLabels(const std::vector<std::string_view>& names);
+  // The data set a table is bound through during a run; nullptr outside one.
+  DataSet* TableDataSet(StatementTable table) const;
+
+ private:
+  struct BoundField {
+    int number;
+    std::string prefix;  // GBK
+    std::string suffix;  // GBK
+    std::vector<Component*> labels;
+  };
+  Component& BoundLabel(std::string_view name);
+  void CheckListBinding(const ListBinding& list);
+
+  const LayoutBindings& bindings_;
+  std::vector<BoundField> fields_;
+  std::vector<Component*> printDateLabels_;
+  std::vector<Component*> lastFieldLabels_;
+  std::vector<ComponentMailingLabel> mailingLabels_;
+  MailingBlockLabels mailingBlock_;
+  std::unique_ptr<RecordTableDataSet> holdingsSet_;
+  std::unique_ptr<RecordTableDataSet> tradesSet_;
 };
 
 // The report of a layout kind; nullptr for LayoutKind::None.
 std::unique_ptr<StatementReport> CreateReport(LayoutKind kind);
+// The bindings of a layout kind (which header fields it shows, and where);
+// nullptr for LayoutKind::None.
+const LayoutBindings* BindingsOf(LayoutKind kind);
 
 }  // namespace billprint

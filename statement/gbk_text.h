@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace billprint {
+#include "common/gbk_bytes.h"
 
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+namespace billprint {
 
 // Removes every leading and trailing byte whose code is 32 or less.
 std::string_view TrimBlanks(std::string_view text);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "statement/gbk_text.h"
 
 namespace billprint {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "statement/gbk_text.h"
 
 namespace billprint {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint::bench {
 namespace {
@@ -129,10 +129,10 @@ StatementLikeReport::StatementLikeReport(int rows) : Report(StatementLikeDesign(
     trades_.Post();
   }
   Band& list = BandByName("QRBand7");
-  list.SetDataSet(&trades_);
+  list.SetDataSet(&tradeRows_);
   for (std::size_t i = 0; i < kCellNames.size(); ++i) {
     Component& cell = ComponentByName(kCellNames[i]);
-    cell.SetDataSet(&trades_);
+    cell.SetDataSet(&tradeRows_);
     cell.SetDataField(RecordTable::ColumnName(kColumns[i]));
   }
 }

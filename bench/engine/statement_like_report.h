@@ -9,6 +9,7 @@
 
 #include "layouts/engine/design.h"
 #include "layouts/engine/report.h"
+#include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 
 namespace billprint::bench {
@@ -21,6 +22,7 @@ class StatementLikeReport : public Report {
 
  private:
   RecordTable trades_{"mdtTemp3"};
+  RecordTableDataSet tradeRows_{trades_};
 };
 
 }  // namespace billprint::bench

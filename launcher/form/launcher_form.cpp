@@ -12,13 +12,13 @@
 #include <exception>
 #include <utility>
 
-#include "statement/error_message.h"
+#include "common/error_message.h"
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 

@@ -33,10 +33,10 @@ void FitToText(const Component& label, DrawItem& item) {
 }
 
 std::string_view CellText(const Component& cell, bool emptyRow) {
-  const RecordTable* table = cell.DataSet();
-  const int column = cell.DataColumn();
-  if (emptyRow || table == nullptr || column < 1 || column > RecordTable::kColumnCount) return {};
-  return table->FieldValue(column);
+  const DataSet* dataSet = cell.DataSet();
+  const int field = cell.DataColumn();
+  if (emptyRow || dataSet == nullptr || field < 1) return {};
+  return dataSet->FieldValue(field);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/engine/report.h"
 
 namespace billprint {
@@ -13,8 +13,8 @@ Component::Component(const ComponentDesign& design)
 
 void Component::SetCaption(std::string_view caption) { caption_.assign(caption); }
 
-void Component::SetDataField(std::string_view columnName) {
-  dataColumn_ = RecordTable::ColumnNumber(columnName);
+void Component::SetDataField(std::string_view fieldName) {
+  dataColumn_ = dataSet_ != nullptr ? dataSet_->FieldNumber(fieldName) : 0;
 }
 
 }  // namespace billprint

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 namespace {

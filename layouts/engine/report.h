@@ -9,17 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layouts/engine/data_set.h"
 #include "layouts/engine/design.h"
 #include "layouts/engine/page_items.h"
-#include "statement/mailing_block.h"
-#include "statement/record_table.h"
 
 namespace billprint {
 
 class Band;
 
-// A run-time component. Labels implement the mailing-block label interface.
-class Component : public MailingLabel {
+// A run-time component: a label, data cell, shape or page number of a band.
+class Component {
  public:
   explicit Component(const ComponentDesign& design);
 
@@ -28,24 +27,25 @@ class Component : public MailingLabel {
 
   // Label caption (GBK). Until set, the design caption.
   std::string_view Caption() const { return caption_; }
-  void SetCaption(std::string_view caption) override;
+  void SetCaption(std::string_view caption);
   int Left() const { return left_; }
-  int Top() const override { return top_; }
-  void SetTop(int topPx) override { top_ = topPx; }
-  int Height() const override { return height_; }
+  int Top() const { return top_; }  // layout pixels
+  void SetTop(int topPx) { top_ = topPx; }
+  int Height() const { return height_; }
   int Width() const { return width_; }
 
-  // Data cells: the table and the column (c_colN) they show.
-  void SetDataSet(const RecordTable* table) { dataSet_ = table; }
-  void SetDataField(std::string_view columnName);
-  const RecordTable* DataSet() const { return dataSet_; }
+  // Data cells: the data set and the field they show. The field is looked up
+  // in the data set given before it; without one it shows nothing.
+  void SetDataSet(const billprint::DataSet* dataSet) { dataSet_ = dataSet; }
+  void SetDataField(std::string_view fieldName);
+  const billprint::DataSet* DataSet() const { return dataSet_; }
   int DataColumn() const { return dataColumn_; }
 
  private:
   const ComponentDesign& design_;
   std::string caption_;
   int left_, top_, width_, height_;
-  const RecordTable* dataSet_ = nullptr;
+  const billprint::DataSet* dataSet_ = nullptr;
   int dataColumn_ = 0;
 };
 
@@ -61,9 +61,9 @@ class Band {
   std::vector<std::unique_ptr<Component>>& Components() { return components_; }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // List bands: the table whose rows the band prints (bound at run time).
-  void SetDataSet(const RecordTable* table) { dataSet_ = table; }
-  const RecordTable* DataSet() const { return dataSet_; }
+  // List bands: the data set whose records the band prints (bound at run time).
+  void SetDataSet(billprint::DataSet* dataSet) { dataSet_ = dataSet; }
+  billprint::DataSet* DataSet() const { return dataSet_; }
 
   // Raised each time the band is due to print; clearing printBand skips it.
   std::function<void(Band& band, bool& printBand)> BeforePrint;
@@ -72,11 +72,14 @@ class Band {
   const BandDesign& design_;
   int height_;
   std::vector<std::unique_ptr<Component>> components_;
-  const RecordTable* dataSet_ = nullptr;
+  billprint::DataSet* dataSet_ = nullptr;
 };
 
 class Report {
  public:
+  // Checks the design first: every band and component name is used once, a
+  // list band's header and footer name group bands of the report, every
+  // group band belongs to a list band. A broken design throws BillprintError.
   explicit Report(const ReportDesign& design);
   virtual ~Report();
   Report(const Report&) = delete;
@@ -86,6 +89,8 @@ class Report {
 
   Band& BandByName(std::string_view name);            // throws BillprintError if absent
   Component& ComponentByName(std::string_view name);  // throws BillprintError if absent
+  Band* FindBand(std::string_view name);               // nullptr if absent
+  Component* FindComponent(std::string_view name);     // nullptr if absent
   std::vector<std::unique_ptr<Band>>& Bands() { return bands_; }
 
   // One report run: raises QuickRepBeforePrint, then lays out every page.
@@ -104,6 +109,8 @@ class Report {
   virtual void QuickRepAfterPrint() {}
 
  private:
+  void CheckListBands() const;
+
   std::string title_;
   std::vector<std::unique_ptr<Band>> bands_;
   std::unordered_map<std::string_view, Band*> bandsByName_;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "layouts/engine/report.h"
-#include "statement/gbk_text.h"
+#include "common/gbk_bytes.h"
 
 namespace billprint {
 namespace {

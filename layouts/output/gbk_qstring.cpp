@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 

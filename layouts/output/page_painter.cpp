@@ -15,7 +15,7 @@
 #include "layouts/output/page_colors.h"
 #include "layouts/output/report_fonts.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

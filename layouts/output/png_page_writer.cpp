@@ -7,7 +7,7 @@
 
 #include "layouts/output/output_file.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

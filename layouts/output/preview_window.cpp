@@ -19,8 +19,8 @@
 
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
-#include "statement/error_message.h"
+#include "common/billprint_error.h"
+#include "common/error_message.h"
 
 namespace billprint {
 

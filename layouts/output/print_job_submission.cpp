@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 

@@ -5,7 +5,7 @@
 #include "layouts/output/preview_window.h"
 #include "layouts/output/report_fonts.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 

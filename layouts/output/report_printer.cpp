@@ -17,7 +17,7 @@
 #include "layouts/output/print_job_submission.h"
 #include "layouts/output/print_progress.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

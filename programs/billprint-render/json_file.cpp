@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "layouts/engine/page_json.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

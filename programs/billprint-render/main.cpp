@@ -16,10 +16,10 @@
 #include "programs/billprint-render/json_file.h"
 #include "programs/billprint-render/render_job.h"
 #include "programs/billprint-render/render_options.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace {
 

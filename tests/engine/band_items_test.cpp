@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/engine/geometry.h"
 #include "layouts/engine/report.h"
+#include "layouts/component_mailing_label.h"
+#include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 
 namespace billprint {
@@ -142,11 +144,12 @@ TEST_F(ItemsTest, DataCellShowsItsColumnsWholeValueAndEmptyCellsAreLeftOut) {
   table.SetColumn(3, longName);
   table.Post();
   table.First();
+  const RecordTableDataSet rows(table);
   Component& name = report_.ComponentByName("QRDBText1");
-  name.SetDataSet(&table);
+  name.SetDataSet(&rows);
   name.SetDataField("c_col3");
   Component& empty = report_.ComponentByName("QRDBText2");
-  empty.SetDataSet(&table);
+  empty.SetDataSet(&rows);
   empty.SetDataField("c_col4");
 
   const Page page = report_.Run().pages.at(0);
@@ -159,8 +162,8 @@ TEST_F(ItemsTest, DataCellShowsItsColumnsWholeValueAndEmptyCellsAreLeftOut) {
 }
 
 TEST_F(ItemsTest, MailingLabelMovesAndKeepsItsHeight) {
-  Component& name = report_.ComponentByName("LabZipCode");
-  MailingLabel& label = name;
+  ComponentMailingLabel mailing(report_.ComponentByName("LabZipCode"));
+  MailingLabel& label = mailing;
   label.SetTop(121);
   label.SetCaption(Utf8ToGbk("北京市"));
   EXPECT_EQ(label.Top(), 121);

@@ -14,6 +14,7 @@
 #include "layouts/engine/design.h"
 #include "layouts/engine/geometry.h"
 #include "layouts/engine/report.h"
+#include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 
 namespace billprint::testing {
@@ -80,14 +81,16 @@ class ListReport : public Report {
 
   // Binds the list and its cell to a table column, as a layout's before-print
   // handler does.
-  void Bind(const RecordTable& rows, std::string_view column) {
-    BandByName("Rows").SetDataSet(&rows);
+  void Bind(RecordTable& rows, std::string_view column) {
+    rows_ = std::make_unique<RecordTableDataSet>(rows);
+    BandByName("Rows").SetDataSet(rows_.get());
     Component& cell = ComponentByName("RowCell");
-    cell.SetDataSet(&rows);
+    cell.SetDataSet(rows_.get());
     cell.SetDataField(column);
   }
 
   RecordTable table{"mdtTemp3"};
+  std::unique_ptr<RecordTableDataSet> rows_;
   int beforePrintRuns = 0;
   std::function<void(bool&)> onBeforePrint;
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/engine/page_json.h"
 #include "tests/engine/list_report.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "layouts/engine/gbk_codec.h"
-#include "statement/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "common/billprint_error.h"
 #include "tests/engine/list_report.h"
 
 namespace billprint::testing {
@@ -39,9 +39,13 @@ TEST(Report, LookingUpAMissingNameThrows) {
   EXPECT_THROW(report.ComponentByName(""), BillprintError);
 }
 
-TEST(Report, DataFieldNamesTheColumn) {
+TEST(Report, DataFieldIsLookedUpInTheDataSetGivenBeforeIt) {
   ListReport report;
   Component& cell = report.ComponentByName("RowCell");
+  cell.SetDataField("c_col7");
+  EXPECT_EQ(cell.DataColumn(), 0) << "no data set yet";
+
+  report.Bind(report.table, "c_col1");
   const std::pair<const char*, int> cases[] = {{"c_col7", 7}, {"c_col40", 40}, {"c_col1", 1},
                                                {"c_col41", 0}, {"name", 0}};
   for (const auto& [field, column] : cases) {

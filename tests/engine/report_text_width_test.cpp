@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/engine/report.h"
 
 namespace billprint {

@@ -21,7 +21,7 @@
 
 #include "launcher/job_run.h"
 #include "layouts/engine/page_json.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "tests/hostile/child_run.h"
 #include "tests/hostile/job_texts.h"
 

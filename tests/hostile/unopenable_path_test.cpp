@@ -14,7 +14,7 @@
 
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "tests/hostile/child_run.h"
 
 namespace billprint::hostile {

@@ -1,4 +1,4 @@
-#include "statement/error_message.h"
+#include "common/error_message.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

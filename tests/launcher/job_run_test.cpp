@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "launcher/control_lines.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "statement/gbk_text.h"
 
 namespace billprint::testing {

@@ -8,7 +8,7 @@
 
 #include "layouts/output/preview_window.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "tests/output/sample_report.h"
 
 namespace billprint {

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/report_output.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "layouts/engine/design.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint::testing {
 namespace {

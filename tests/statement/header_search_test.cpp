@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "tests/statement/gbk_test_text.h"
 #include "tests/statement/statement_fixture.h"
 

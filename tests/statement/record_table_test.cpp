@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 #include "tests/statement/gbk_test_text.h"
 
 namespace billprint {

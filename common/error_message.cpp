@@ -1,8 +1,8 @@
-#include "statement/error_message.h"
+#include "common/error_message.h"
 
 #include <cstddef>
 
-#include "statement/gbk_text.h"
+#include "common/gbk_bytes.h"
 
 namespace billprint {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
-#include "statement/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -1,11 +1,11 @@
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -1,0 +1,96 @@
+#include "layouts/design_fragments.h"
+
+#include "layouts/design_helpers.h"
+
+namespace billprint::design {
+
+namespace {
+using enum Align;
+constexpr int kAuto = 1;
+constexpr int kFixed = 0;
+constexpr bool kBold = true;
+constexpr bool kPlain = false;
+}  // namespace
+
+std::vector<ComponentDesign> MailingBlock(const std::array<int, 6>& tops) {
+  // clang-format off
+  return {
+      //  name           left  top      w   h  design caption  align  size   font
+      Lbl("LabZipCode",   90, tops[0], 71, 14, "LabZipCode",   Left, kAuto, 10, kPlain),
+      Lbl("LabAddress1",  90, tops[1], 78, 14, "LabAddress1",  Left, kAuto, 10, kPlain),
+      Lbl("LabAddress2",  90, tops[2], 78, 14, "LabAddress2",  Left, kAuto, 10, kPlain),
+      Lbl("LabAddress3",  90, tops[3], 78, 14, "LabAddress3",  Left, kAuto, 10, kPlain),
+      Lbl("LabSJRName1",  90, tops[4], 78, 14, "LabSJRName1",  Left, kAuto, 10, kPlain),
+      Lbl("LabSJRName2",  90, tops[5], 78, 14, "LabSJRName2",  Left, kAuto, 10, kPlain),
+  };
+  // clang-format on
+}
+
+std::vector<ComponentDesign> CaptionRow(const std::vector<GridColumn>& columns,
+                                        const std::vector<std::string_view>& cellNames,
+                                        const std::vector<std::string_view>& labelNames,
+                                        int cellTop, int cellHeight, int labelHeight) {
+  std::vector<ComponentDesign> row;
+  row.reserve(columns.size() * 2);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    row.push_back(
+        Box(cellNames.at(i), columns[i].cellLeft, cellTop, columns[i].cellWidth, cellHeight,
+            Fill::Grey));
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GridColumn& c = columns[i];
+    row.push_back(Lbl(labelNames.at(i), c.labelLeft, cellTop + c.labelDown, c.labelWidth,
+                      labelHeight, c.caption, c.labelAlign, c.labelAuto, 9, kPlain, Fill::Grey));
+  }
+  return row;
+}
+
+std::vector<ComponentDesign> RowCells(const std::vector<GridColumn>& columns, int shapeHeight) {
+  std::vector<ComponentDesign> row;
+  row.reserve(columns.size() * 2);
+  for (const GridColumn& c : columns) {
+    row.push_back(Box(c.rowShape, c.cellLeft, -1, c.cellWidth, shapeHeight));
+  }
+  for (const GridColumn& c : columns) {
+    row.push_back(Cell(c.dataCell, c.dataLeft, c.dataTop, c.dataWidth, c.dataHeight, c.dataAlign, 9));
+  }
+  return row;
+}
+
+std::vector<CellBinding> CellBindings(const std::vector<GridColumn>& columns) {
+  std::vector<CellBinding> cells;
+  cells.reserve(columns.size());
+  for (const GridColumn& c : columns) cells.push_back({c.dataCell, c.column});
+  return cells;
+}
+
+BandDesign PageNumberFooter() {
+  // clang-format off
+  return BandDesign{"QRBand9", BandType::PageFooter, 39, {}, {}, {
+      Lbl("QRLabel44", 358, 2, 15, 16, "第", Left, kAuto, 10, kPlain),
+      PageNo("QRSysData1", 378, 2, 33, 16, Center, 10),
+      Lbl("qrlblpage", 418, 2, 15, 16, "页", Left, kAuto, 10, kPlain),
+  }};
+  // clang-format on
+}
+
+BandDesign NotesFooter(int height, int ruleWidth, int firstNoteLeft,
+                       std::string_view firstNoteCaption) {
+  // clang-format off
+  return BandDesign{"qrbnd2", BandType::GroupFooter, height, {}, {}, {
+      Box("qrshpcustname2", 22, -1, ruleWidth, 1),
+      Lbl("QRLabel10", firstNoteLeft, 36, 794, 14, firstNoteCaption, Left, kFixed, 10, kBold),
+      Lbl("QRLabel12", -5,  58, 610, 14,
+          "    1、余额表中“未付收益”栏显示的数额为截止账单日，按月结转的货币基金尚未分配的收益。",
+          Left, kAuto, 10, kPlain),
+      Lbl("QRLabel11", -5,  77, 764, 14,
+          "    2、交易清单中的“交易费用”为不同业务类型所对应的费用，如认购的交易费用是认购费，赎回的交易费用是赎回费，",
+          Left, kAuto, 10, kPlain),
+      Lbl("QRLabel13", 43,  96,  71, 14, "依此类推。", Left, kAuto, 10, kPlain),
+      Lbl("QRLabel14", -5, 115, 782, 14, "    3、本单据仅作对账用途，如有误，以实际交易情况为准。",
+          Left, kFixed, 10, kPlain),
+  }};
+  // clang-format on
+}
+
+}  // namespace billprint::design

@@ -1,0 +1,11 @@
+#pragma once
+// The fund account statement's design and bindings.
+#include "layouts/engine/design.h"
+#include "layouts/layout_bindings.h"
+
+namespace billprint {
+
+const ReportDesign& FundAccountDesign();
+const LayoutBindings& FundAccountBindings();
+
+}  // namespace billprint

@@ -1,0 +1,11 @@
+#pragma once
+// The pre-printed form statement's design and bindings.
+#include "layouts/engine/design.h"
+#include "layouts/layout_bindings.h"
+
+namespace billprint {
+
+const ReportDesign& PreprintedFormDesign();
+const LayoutBindings& PreprintedFormBindings();
+
+}  // namespace billprint
