@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "launcher/control_lines.h"
@@ -16,6 +18,15 @@ LayoutRun::LayoutRun(const std::string& fixture, std::string delimiter, std::str
 
 LayoutRun LayoutRun::FromText(std::string gbkJob) {
   return LayoutRun(JobLines::FromText(std::move(gbkJob)), ",", "\"");
+}
+
+LayoutRun LayoutRun::AsKind(const std::string& fixture, std::string_view kind) {
+  std::ifstream file(std::string(BILLPRINT_LAYOUT_FIXTURES) + "/" + fixture, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (text.empty()) throw std::runtime_error("cannot read fixture " + fixture);
+  const std::size_t lineEnd = text.find_first_of("\r\n");
+  text.replace(0, lineEnd, kind);
+  return FromText(std::move(text));
 }
 
 LayoutRun::LayoutRun(JobLines lines, std::string delimiter, std::string quote)

@@ -18,6 +18,8 @@ class LayoutRun {
   explicit LayoutRun(const std::string& fixture, std::string delimiter = ",",
                      std::string quote = "\"");
   static LayoutRun FromText(std::string gbkJob);
+  // A fixture's job laid out as another layout kind (its line 0 replaced).
+  static LayoutRun AsKind(const std::string& fixture, std::string_view kind);
 
   const RenderedReport& Report() const { return rendered_; }
   RenderedReport RunAgain() { return report_->Run(); }
