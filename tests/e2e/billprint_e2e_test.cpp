@@ -100,6 +100,29 @@ TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
   }
 }
 
+TEST_F(BillprintProgramTest, PrintsFundAccountStatement) {
+  CopyJob(kExamples / "fund-account.job");
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(NewJobs(), 1);
+  ASSERT_TRUE(server_.WaitUntilIdle());
+  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  // Products in the holdings list and in the transaction list's captions,
+  // both lists and the notes.
+  const std::string text = PrintedText();
+  for (const char* expected :
+       {"基金账号：814538401916", "余额表", "产品代码", "产品简称", "持有余额(份)", "参考市值(元)",
+        "景顺长城蓝筹纯债A", "210786.47", "交易清单", "交易清单(承上页)", "成交金额(元)",
+        "重要提示：", "依此类推。"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  for (const char* absent : {"基金代码", "分红方式", "未付收益(元)"}) {
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  }
+}
+
 TEST_F(BillprintProgramTest, DelimiterAndQuoteFromArguments2And3) {
   CopyJob(kFixtures / "pipe-apostrophe.job");
   const ProgramResult result = Billprint({job_, "DDDDDDDDDDDDDDD|", "QQQQQQQQQQQQQQ'"});

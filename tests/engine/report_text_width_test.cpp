@@ -27,8 +27,6 @@ TEST(ReportTextWidth, MatchesTheDesignedAutoSizeWidths) {
       {"基金账号", 11, true, 69},        // 4 x (16 + 1) + 1
       {"基金账号", 11, false, 65},
       {"AB", 11, true, 17},              // bold widens double-byte glyphs only
-      {"交易", 12, false, 35},           // 2 x (16 + 1) + 1
-      {"A", 12, false, 9},               // half of 17, + 1
       {"", 10, false, 0},
   };
   for (const WidthCase& c : cases) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "common/billprint_error.h"
+#include "layouts/fund_account_report.h"
+#include "layouts/fund_transaction_report.h"
+#include "layouts/preprinted_form_report.h"
 
 namespace billprint {
 namespace {
@@ -195,18 +198,17 @@ TEST_F(JobRunTest, LoadsAndDeletesTheTrimmedPath) {
 
 TEST_F(JobRunTest, RealReportsForEachKind) {
   platform_.createReport = nullptr;  // the layouts' own CreateReport
-  const std::vector<std::pair<std::string, LayoutKind>> kinds = {{"0", LayoutKind::PreprintedForm},
-                                                                 {"1", LayoutKind::FundTransaction},
-                                                                 {"2", LayoutKind::FundAccount}};
-  for (const auto& [line0, kind] : kinds) {
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"0", typeid(TfrmBillPrintSCDZD).name()},
+      {"1", typeid(TfrmBillPrintJJJYDZD).name()},
+      {"2", typeid(TfrmBillPrintJJZHDZD).name()}};
+  for (const auto& [line0, expectedClass] : kinds) {
     SCOPED_TRACE(line0);
     Write(line0 + "\r\n0\r\n");
     std::string type;
     platform_.print = [&type](StatementReport& report) { type = typeid(report).name(); };
     EXPECT_EQ(Run({job_}), JobOutcome::Printed);
-    const std::unique_ptr<StatementReport> expected = CreateReport(kind);
-    ASSERT_NE(expected, nullptr);
-    EXPECT_EQ(type, typeid(*expected).name());
+    EXPECT_EQ(type, expectedClass);
   }
 }
 

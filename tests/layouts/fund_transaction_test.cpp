@@ -46,7 +46,9 @@ TEST(FundTransactionLayout, TitleBandShowsMailingAndAccountBlocks) {
   const DrawItem& account = run.Item(1, "labfundacco1");
   EXPECT_EQ(account.x, PxToTenths(422));
   EXPECT_EQ(account.y, PxToTenths(286));
-  EXPECT_GT(account.w, PxToTenths(57));
+  // "基金账号：" and 12 digits: 5 x 14 + 12 x 7 + 1 px at 10 pt.
+  ASSERT_EQ(run.HeaderField(10).size(), 12u);
+  EXPECT_EQ(account.w, PxToTenths(155));
 }
 
 TEST(FundTransactionLayout, TransactionHeadingShowsThePeriod) {
@@ -248,16 +250,32 @@ TEST(FundTransactionLayout, EmptyListsPrintCaptionsOneEmptyRowAndTheirFooter) {
   {
     LayoutRun run("no-holdings.job");
     EXPECT_EQ(run.All(1, "QRShape29").size(), 1u);
-    EXPECT_EQ(run.All(1, "QRShape9").size(), 1u);
-    for (const DrawItem* cell : run.All(1, "QRDBText2")) EXPECT_EQ(cell->text, "");
-    EXPECT_EQ(run.All(1, "qrshpcustname1").size(), 1u);
+    // One row of white cells, and no data cell draws anything in it.
+    const auto rowCells = run.All(1, "QRShape9");
+    ASSERT_EQ(rowCells.size(), 1u);
+    EXPECT_EQ(rowCells[0]->fill, Fill::White);
+    EXPECT_EQ(rowCells[0]->y, kTitleHeight + PxToTenths(29) - PxToTenths(1));
+    for (const char* cell : {"QRDBText2", "QRDBText1", "QRDBText3", "QRDBText6", "QRDBText5",
+                             "QRDBText17", "QRDBText8", "QRDBText4"}) {
+      EXPECT_TRUE(run.All(1, cell).empty()) << cell;
+    }
+    // The footer's rule closes the one empty row.
+    const auto rule = run.All(1, "qrshpcustname1");
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_EQ(rule[0]->y, kTitleHeight + PxToTenths(29) + PxToTenths(25) - PxToTenths(1));
   }
   {
     LayoutRun run("no-trades.job");
     EXPECT_EQ(run.All(1, "qrlblcntconfirm").size(), 1u);
-    EXPECT_EQ(run.All(1, "QRShape16").size(), 1u);
-    for (const DrawItem* cell : run.All(1, "QRDBText7")) EXPECT_EQ(cell->text, "");
-    EXPECT_EQ(run.All(1, "qrshpcustname2").size(), 1u);
+    const auto rowCells = run.All(1, "QRShape16");
+    ASSERT_EQ(rowCells.size(), 1u);
+    for (const char* cell : {"QRDBText7", "QRDBText9", "QRDBText10", "QRDBText11", "QRDBText14",
+                             "QRDBText12", "QRDBText13", "QRDBText15", "QRDBText16"}) {
+      EXPECT_TRUE(run.All(1, cell).empty()) << cell;
+    }
+    const auto rule = run.All(1, "qrshpcustname2");
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_EQ(rule[0]->y, rowCells[0]->y + PxToTenths(22));
     EXPECT_EQ(run.Text(1, "QRLabel14"), "    3、本单据仅作对账用途，如有误，以实际交易情况为准。");
   }
 }

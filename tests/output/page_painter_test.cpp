@@ -187,6 +187,12 @@ TEST(PaintPageTest, ItemsPartlyOrWhollyOffTheSheetAreDrawnWhereTheyFall) {
   const QImage image = PaintedSheet(page);
   EXPECT_TRUE(IsInk(image.pixel(200, 1050)));
   EXPECT_TRUE(IsInk(image.pixel(100, 1000)));
+  // All the ink on the sheet is the part of the first shape that falls on it:
+  // the other shape and the label leave no trace anywhere.
+  const int onSheetPart = InkCount(image, QRect(0, 995, 206, 111));
+  EXPECT_GT(onSheetPart, 0);
+  EXPECT_EQ(InkCount(image, image.rect()), onSheetPart);
+  EXPECT_EQ(InkBox(image, image.rect()), QRect(0, 1000, 201, 101));
 }
 
 TEST(PaintPageTest, TextThatIsNotGbkStillPaints) {
