@@ -14,6 +14,7 @@
 #include "launcher/control_lines.h"
 #include "launcher/job_lines.h"
 #include "layouts/engine/page_json.h"
+#include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
 #include "common/billprint_error.h"
 #include "statement/wrapping_surface.h"

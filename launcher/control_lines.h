@@ -1,6 +1,6 @@
 #pragma once
 // The two control lines: line 0 the layout kind, line 1 the output mode.
-#include "layouts/statement_report.h"
+#include "layouts/report_factory.h"
 #include "statement/job_line_source.h"
 
 namespace billprint {

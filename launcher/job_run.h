@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/job_lines.h"
+#include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
 #include "statement/wrapping_surface.h"
 

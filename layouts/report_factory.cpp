@@ -1,10 +1,11 @@
+#include "layouts/report_factory.h"
+
 #include "layouts/fund_account_design.h"
 #include "layouts/fund_account_report.h"
 #include "layouts/fund_transaction_design.h"
 #include "layouts/fund_transaction_report.h"
 #include "layouts/preprinted_form_design.h"
 #include "layouts/preprinted_form_report.h"
-#include "layouts/statement_report.h"
 
 namespace billprint {
 

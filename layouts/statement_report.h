@@ -20,8 +20,6 @@ namespace billprint {
 // The title of every statement (UTF-8): the print job's name and the preview's caption.
 inline constexpr std::string_view kStatementTitle = "开放式基金 对账单";
 
-enum class LayoutKind { None, PreprintedForm, FundTransaction, FundAccount };
-
 class StatementReport : public Report, public StatementData {
  public:
   // Builds the report and checks the bindings against the design: every
@@ -78,11 +76,5 @@ class StatementReport : public Report, public StatementData {
   std::unique_ptr<RecordTableDataSet> holdingsSet_;
   std::unique_ptr<RecordTableDataSet> tradesSet_;
 };
-
-// The report of a layout kind; nullptr for LayoutKind::None.
-std::unique_ptr<StatementReport> CreateReport(LayoutKind kind);
-// The bindings of a layout kind (which header fields it shows, and where);
-// nullptr for LayoutKind::None.
-const LayoutBindings* BindingsOf(LayoutKind kind);
 
 }  // namespace billprint

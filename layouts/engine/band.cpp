@@ -1,4 +1,4 @@
-#include "layouts/engine/report.h"
+#include "layouts/engine/band.h"
 
 namespace billprint {
 

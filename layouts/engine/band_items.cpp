@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "layouts/engine/geometry.h"
+#include "layouts/engine/report_text_width.h"
 
 namespace billprint {
 namespace {

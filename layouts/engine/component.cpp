@@ -1,5 +1,5 @@
 #include "common/gbk_codec.h"
-#include "layouts/engine/report.h"
+#include "layouts/engine/component.h"
 
 namespace billprint {
 

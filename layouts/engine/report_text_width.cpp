@@ -2,7 +2,7 @@
 // widths are those the designs' auto-size labels were laid out with.
 #include <cmath>
 
-#include "layouts/engine/report.h"
+#include "layouts/engine/report_text_width.h"
 #include "common/gbk_bytes.h"
 
 namespace billprint {

@@ -1,6 +1,7 @@
 #include "programs/billprint-render/render_job.h"
 
 #include "launcher/control_lines.h"
+#include "layouts/report_factory.h"
 
 namespace billprint {
 

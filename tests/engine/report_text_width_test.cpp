@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/gbk_codec.h"
-#include "layouts/engine/report.h"
+#include "layouts/engine/report_text_width.h"
 
 namespace billprint {
 namespace {

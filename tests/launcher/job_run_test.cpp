@@ -1,4 +1,5 @@
 #include "launcher/job_run.h"
+#include "layouts/report_factory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "common/billprint_error.h"
 #include "layouts/fund_account_report.h"
 #include "layouts/fund_transaction_report.h"
+#include "layouts/preprinted_form_design.h"
 #include "layouts/preprinted_form_report.h"
 
 namespace billprint {
@@ -20,13 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const ReportDesign kEmptyDesign{"test", {}};
-
-// A report that tells when it is freed.
+// A report that tells when it is freed (the smallest layout's design).
 class TrackedReport : public StatementReport {
  public:
   TrackedReport(LayoutKind kind, std::vector<std::string>& log)
-      : StatementReport(kEmptyDesign), kind_(kind), log_(log) {}
+      : StatementReport(PreprintedFormDesign(), PreprintedFormBindings()), kind_(kind), log_(log) {}
   ~TrackedReport() override { log_.push_back("free"); }
   LayoutKind Kind() const { return kind_; }
 

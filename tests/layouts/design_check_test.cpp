@@ -10,6 +10,7 @@
 #include "layouts/fund_account_report.h"
 #include "layouts/fund_transaction_report.h"
 #include "layouts/preprinted_form_report.h"
+#include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
 
 namespace billprint {

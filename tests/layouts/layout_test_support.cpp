@@ -1,4 +1,5 @@
 #include "tests/layouts/layout_test_support.h"
+#include "layouts/report_factory.h"
 
 #include <gtest/gtest.h>
 

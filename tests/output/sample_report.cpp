@@ -134,17 +134,19 @@ void SampleReport::QuickRepBeforePrint(bool& printReport) {
     table_->SetColumn(2, amount);
     table_->Post();
   }
-  BandByName("Rows").SetDataSet(table_.get());
+  rowsSet_ = std::make_unique<RecordTableDataSet>(*table_);
+  BandByName("Rows").SetDataSet(rowsSet_.get());
   Component& name = ComponentByName("RowName");
-  name.SetDataSet(table_.get());
+  name.SetDataSet(rowsSet_.get());
   name.SetDataField("c_col1");
   Component& amountCell = ComponentByName("RowAmount");
-  amountCell.SetDataSet(table_.get());
+  amountCell.SetDataSet(rowsSet_.get());
   amountCell.SetDataField("c_col2");
 }
 
 void SampleReport::QuickRepAfterPrint() {
   ++afterPrintRuns;
+  rowsSet_.reset();
   table_.reset();
 }
 

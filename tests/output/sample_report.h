@@ -8,6 +8,7 @@
 
 #include "layouts/engine/page_items.h"
 #include "layouts/engine/report.h"
+#include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 
 namespace billprint::testing {
@@ -40,6 +41,7 @@ class SampleReport : public Report {
  private:
   int rows_;
   std::unique_ptr<RecordTable> table_;
+  std::unique_ptr<RecordTableDataSet> rowsSet_;
 };
 
 }  // namespace billprint::testing
