@@ -142,9 +142,10 @@ TEST_F(BillprintProgramTest, PrintsPreprintedFormValuesWithoutPlaceholders) {
   // Mailing block, investor line, value block (the final field "END" on the
   // place of field 38), then rows of page 1 and of page 2.
   for (const char* expected :
-       {"310927", "浙江省", "毛洋玉", "毛洋玉 :", "831671628598", "T2082816969", "177****9680", "577014.42",
-        "稳健型", "350514.92", "195260.75", "492749.25", "R5", "END", "20241031", "20241102",
-        "93831.56", "25085.30", "102856.52", "3.7405", "20250424", "128715.52"}) {
+       {"310927",      "浙江省",    "毛洋玉",   "毛洋玉 :",  "831671628598", "T2082816969",
+        "177****9680", "577014.42", "稳健型",   "350514.92", "195260.75",    "492749.25",
+        "R5",          "END",       "20241031", "20241102",  "93831.56",     "25085.30",
+        "102856.52",   "3.7405",    "20250424", "128715.52"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
   for (const char* placeholder :

@@ -21,10 +21,10 @@ namespace {
 
 using testing::LayoutRun;
 
-constexpr int kDetailTop = 661;     // below the mailing block
-constexpr int kRowsTop = 1759;      // first transaction row, on every page
+constexpr int kDetailTop = 661;  // below the mailing block
+constexpr int kRowsTop = 1759;   // first transaction row, on every page
 constexpr int kRowHeight = 58;
-constexpr int kCellDown = 11;       // cell top below its row's top
+constexpr int kCellDown = 11;  // cell top below its row's top
 
 // A value of the header record on its two labels: page 1 (detail band) and
 // later pages (continuation header).
@@ -279,7 +279,8 @@ TEST(PreprintedForm, PrintsOnlyTheHeaderValuesAndTransactionRows) {
   const std::string name = run.HeaderField(4);
   std::set<std::string> rowValues;
   for (const auto& row : run.Rows('3')) {
-    for (const RowCell& cell : kRowCells) rowValues.insert(row[static_cast<std::size_t>(cell.field - 1)]);
+    for (const RowCell& cell : kRowCells)
+      rowValues.insert(row[static_cast<std::size_t>(cell.field - 1)]);
   }
 
   for (int page = 1; page <= run.PageCount(); ++page) {
