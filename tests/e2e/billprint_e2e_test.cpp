@@ -123,6 +123,37 @@ TEST_F(BillprintProgramTest, PrintsFundAccountStatement) {
   }
 }
 
+// Pre-printed stationery gets the values alone: none of the layout's design
+// placeholders may reach the sheet.
+TEST_F(BillprintProgramTest, PrintsPreprintedFormValuesWithoutPlaceholders) {
+  CopyJob(kExamples / "preprinted-form.job");
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+  EXPECT_EQ(NewJobs(), 1);
+  ASSERT_TRUE(server_.WaitUntilIdle());
+  const std::vector<std::string> log = server_.PageLog();
+  ASSERT_EQ(log.size(), pageLogBefore_ + 1);
+  EXPECT_NE(log.back().find(kJobName), std::string::npos) << log.back();
+  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+
+  const std::string text = PrintedText();
+  // Mailing block, investor line, value block (the final field "END" on the
+  // place of field 38), then rows of page 1 and of page 2.
+  for (const char* expected :
+       {"310927",      "浙江省",    "毛洋玉",   "毛洋玉 :",  "831671628598", "T2082816969",
+        "177****9680", "577014.42", "稳健型",   "350514.92", "195260.75",    "492749.25",
+        "R5",          "END",       "20241031", "20241102",  "93831.56",     "25085.30",
+        "102856.52",   "3.7405",    "20250424", "128715.52"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  for (const char* placeholder :
+       {"QRLabel", "qrlbl", "QRDBText", "LabZipCode", "LabAddress", "LabSJRName", "对账单"}) {
+    EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder;
+  }
+}
+
 TEST_F(BillprintProgramTest, DelimiterAndQuoteFromArguments2And3) {
   CopyJob(kFixtures / "pipe-apostrophe.job");
   const ProgramResult result = Billprint({job_, "DDDDDDDDDDDDDDD|", "QQQQQQQQQQQQQQ'"});

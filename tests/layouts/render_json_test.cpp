@@ -25,7 +25,7 @@ std::string CommandOutput(const std::string& command) {
 
 TEST(RenderJson, EqualsThePagesOfTheLayoutRun) {
   const char* fixtures[] = {"../../../examples/fund-transaction.job", "many-holdings.job",
-                            "address-4-lines.job"};
+                            "address-4-lines.job", "../../../examples/preprinted-form.job"};
   for (const char* fixture : fixtures) {
     testing::LayoutRun run(fixture);
     std::ostringstream expected;
