@@ -38,7 +38,7 @@ class FileHandle {
 [[noreturn]] void ThrowCapacity() { throw BillprintError("Text exceeds memo capacity"); }
 
 // Reads the whole file, never holding more than the capacity plus one byte.
-std::string ReadWhole(const std::string& path) {
+std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
   if (path.empty()) ThrowCannotOpen(path);
   // Non-blocking, so that a FIFO without a writer cannot hold the job run up.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -47,6 +47,7 @@ std::string ReadWhole(const std::string& path) {
   struct stat info {};
   // Only a regular file is a job file: a directory, a FIFO or a device is not.
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowCannotOpen(path);
+  if (read != nullptr) *read = JobFileIdentity{info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
     ThrowCapacity();
 
@@ -75,7 +76,9 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-JobLines JobLines::LoadFile(const std::string& path) { return FromText(ReadWhole(path)); }
+JobLines JobLines::LoadFile(const std::string& path, JobFileIdentity* read) {
+  return FromText(ReadWhole(path, read));
+}
 
 JobLines JobLines::FromText(std::string bytes) {
   if (bytes.size() > kCapacityBytes) ThrowCapacity();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/job_file.h"
 #include "statement/job_line_source.h"
 
 namespace billprint {
@@ -21,7 +22,8 @@ class JobLines : public JobLineSource {
 
   JobLines() = default;
   // Throws BillprintError "Cannot open file <path>" or "Text exceeds memo capacity".
-  static JobLines LoadFile(const std::string& path);
+  // read, when given, receives which file was read.
+  static JobLines LoadFile(const std::string& path, JobFileIdentity* read = nullptr);
   static JobLines FromText(std::string bytes);
 
   int LineCount() const override;

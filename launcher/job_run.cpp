@@ -20,7 +20,9 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
   Call(platform.hideTaskbarWindow);
 
   const JobArguments job = ReadCommandLine(args);
-  launcher.memoContent = JobLines::LoadFile(job.path);
+  JobFileIdentity read;
+  launcher.memoContent = JobLines::LoadFile(job.path, &read);
+  if (platform.jobFileRead) platform.jobFileRead(job.path, read);
   launcher.delimiter = job.delimiter;
   launcher.quote = job.quote;
 
@@ -47,7 +49,9 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
     }
   }
 
-  DeleteJobFileIfPresent(job.path);
+  if (DeleteJobFileIfSame(job.path, read) == JobFileDeletion::AnotherFile && platform.jobFileLeft) {
+    platform.jobFileLeft(job.path);
+  }
   Call(platform.closeLauncher);
   return outcome;
 }

@@ -4,7 +4,8 @@
 //   1 disable the timer, 2 hide the taskbar window, 3 load the job file at the
 //   trimmed path, 4 read the delimiter and the quote, 5 read the layout kind,
 //   6 create the report, set its parameters, print or preview it and free it,
-//   7 delete the job file at the trimmed path, 8 close the launcher.
+//   7 delete the job file at the trimmed path (only while it still names the
+//   file read in step 3), 8 close the launcher.
 // An error ends the run where it happens (the report, if any, is freed): the
 // file is neither deleted nor the launcher closed, and the error propagates.
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/job_file.h"
 #include "launcher/job_lines.h"
 #include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
@@ -29,6 +31,10 @@ struct JobRunPlatform {
   std::function<void(StatementReport&)> print;
   std::function<void(StatementReport&)> preview;
   std::function<void()> closeLauncher;
+  // The job file has been read (step 3): which file it was.
+  std::function<void(const std::string& path, const JobFileIdentity& read)> jobFileRead;
+  // Step 7 left the path alone: it no longer names the file that was read.
+  std::function<void(const std::string& path)> jobFileLeft;
 };
 
 // The launcher's own data that the job run fills and lends to the report.

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   googletest libgtest-dev libbenchmark-dev
-  cups cups-client cups-ipp-utils poppler-utils
+  cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
   fonts-arphic-uming fontconfig
   clang libclang-rt-14-dev llvm-14
   python3 hyperfine

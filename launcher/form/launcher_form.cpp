@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "common/error_message.h"
@@ -18,6 +19,7 @@
 #include "common/gbk_codec.h"
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
+#include "layouts/output/termination.h"
 #include "common/billprint_error.h"
 
 namespace billprint {
@@ -57,6 +59,12 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   platform.print = [this](StatementReport& report) { PrintJob(report); };
   platform.preview = [this](StatementReport& report) { PreviewJob(report); };
   platform.closeLauncher = [this] { close(); };
+  platform.jobFileRead = [this](const std::string& path, const JobFileIdentity& read) {
+    jobFileRead_ = read;
+    // A signal after the print server has accepted the job still ends it as done.
+    RememberJobFile(path.c_str(), read.device, read.inode);
+  };
+  platform.jobFileLeft = [this](const std::string& path) { NoteJobFileLeft(path); };
   jobRunning_ = true;
   const struct RunningFlag {
     bool& flag;
@@ -64,6 +72,8 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   } running{jobRunning_};
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
+  } catch (const std::bad_alloc&) {
+    ShowException("Out of memory");
   } catch (const std::exception& error) {
     ShowException(error.what());
   } catch (...) {
@@ -96,9 +106,21 @@ void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
 
 void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
   // Argument 1 exactly as passed: after a job that loaded a trimmed path this
-  // finds nothing, after a failed one it removes the job file.
-  if (!args_.empty()) DeleteJobFileIfPresent(args_[0]);
+  // finds nothing, after a failed one it removes the job file. Only the file
+  // that was read is ever removed: when the untrimmed path names another file
+  // (or nothing was read) that file stays.
+  if (!args_.empty() && jobFileRead_ &&
+      DeleteJobFileIfSame(args_[0], *jobFileRead_) == JobFileDeletion::AnotherFile) {
+    NoteJobFileLeft(args_[0]);
+  }
   canClose = true;
+}
+
+void TfrmBillPrintVORN::NoteJobFileLeft(const std::string& path) {
+  if (mode_ != Mode::NoWindows) return;
+  std::fprintf(stderr, "billprint: %s was not deleted: it is not the job file that was read\n",
+               path.c_str());
+  std::fflush(stderr);
 }
 
 void TfrmBillPrintVORN::closeEvent(QCloseEvent* event) {

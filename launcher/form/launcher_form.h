@@ -4,10 +4,12 @@
 // and its one-shot timer runs the job once, 100 ms after the form is created.
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "launcher/job_file.h"
 #include "launcher/job_lines.h"
 #include "statement/wrapping_surface.h"
 
@@ -60,6 +62,8 @@ class TfrmBillPrintVORN : public QWidget {
 
  private:
   void FormCloseQuery(bool& canClose);
+  // Without windows, says on standard error that path was left alone.
+  void NoteJobFileLeft(const std::string& path);
   void PrintJob(StatementReport& report);
   void PreviewJob(StatementReport& report);
   // What the application does with an error that ends the job run.
@@ -71,6 +75,7 @@ class TfrmBillPrintVORN : public QWidget {
   int exitStatus_ = 0;
   bool placed_ = false;
   bool jobRunning_ = false;
+  std::optional<JobFileIdentity> jobFileRead_;  // the job file the job run read
 };
 
 // The launcher form of the running program (set by the program's entry).

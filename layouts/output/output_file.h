@@ -1,25 +1,43 @@
 #pragma once
-// An output file written beside its final place and renamed into it only when
-// every byte is written: a failed write never leaves a half-written file.
+// An output file that is either whole or an error.
+//
+// A new file, or a regular file already at the path, is written to a
+// temporary file beside it and renamed into place only when every byte is
+// written and on disk: a failed write never leaves a half-written file, and
+// the file that was there stays until the new one is complete. An existing
+// character device or FIFO (a terminal, /dev/null, a pipe to a reader) is
+// written directly and never replaced. A symbolic link is refused, never
+// written through; so is a folder or any other kind of file.
+//
+// Every write is checked: a short write or a write error (a full disk, a
+// file-size limit) is kept and makes Commit fail, whatever the writer (Qt's
+// PDF engine ignores the results of its writes) did after it.
+#include <cstddef>
 #include <memory>
 #include <string>
 
-class QSaveFile;
+class QIODevice;
 
 namespace billprint {
 
 class OutputFile {
  public:
   // what names the kind of file in messages ("PDF file", "PNG file").
-  // Throws BillprintError when the temporary file cannot be created.
+  // Throws BillprintError when the file cannot be written at that path.
   OutputFile(std::string path, std::string what);
   ~OutputFile();  // not committed: the temporary file is removed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  QSaveFile& Device() { return *file_; }
-  // Renames the temporary file into place; throws BillprintError on any
-  // earlier write error or a failed rename (the temporary file is removed).
+  // A write-only device over Write, for Qt's writers.
+  QIODevice& Device();
+  // Writes all of data; false (and the error kept) when it cannot.
+  bool Write(const char* data, std::size_t size);
+  bool Failed() const { return error_ != 0; }
+  // Throws (as Fail) when a write has failed: a long document stops at once.
+  void CheckWrites();
+  // Puts the file in place; throws BillprintError on any earlier write error
+  // or when it cannot be completed (the temporary file is removed).
   void Commit();
   // Throws BillprintError "Cannot write <what> <path>: <reason>" after
   // dropping the temporary file.
@@ -28,9 +46,15 @@ class OutputFile {
   const std::string& Path() const { return path_; }
 
  private:
+  void Drop();
+
   std::string path_;
   std::string what_;
-  std::unique_ptr<QSaveFile> file_;
+  std::string temporary_;  // empty when the path is written directly
+  int temporarySlot_ = -1;
+  int fd_ = -1;
+  int error_ = 0;  // the first write error (errno)
+  std::unique_ptr<QIODevice> device_;
 };
 
 // Ensures a QGuiApplication exists (fonts and painting need one); throws

@@ -4,7 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QIODevice>
 
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/output_file.h"
@@ -22,9 +22,19 @@ constexpr int kPdfResolution = 1200;
 
 struct PdfPageWriter::State {
   State(const std::string& path, int widthTenths, int heightTenths)
-      : file(path, "PDF file"), writer(&file.Device()), width(widthTenths), height(heightTenths) {}
+      : file(std::make_unique<OutputFile>(path, "PDF file")),
+        writer(&file->Device()),
+        width(widthTenths),
+        height(heightTenths) {}
+  State(QIODevice& device, int widthTenths, int heightTenths)
+      : writer(&device), width(widthTenths), height(heightTenths) {}
 
-  OutputFile file;
+  [[noreturn]] void Fail(const std::string& reason) {
+    if (file) file->Fail(reason);
+    throw BillprintError("Cannot write the PDF document: " + reason);
+  }
+
+  std::unique_ptr<OutputFile> file;  // none when writing into a caller's device
   QPdfWriter writer;
   QPainter painter;
   int width;
@@ -39,6 +49,22 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
     throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
   }
   state_ = std::make_unique<State>(path, pageWidthTenths, pageHeightTenths);
+  Start(gbkTitle);
+}
+
+PdfPageWriter::PdfPageWriter(QIODevice& device, std::string_view gbkTitle, int pageWidthTenths,
+                             int pageHeightTenths) {
+  RequireGuiApplication("Writing a PDF document");
+  if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
+    throw BillprintError("Cannot write the PDF document: the page size is not positive");
+  }
+  state_ = std::make_unique<State>(device, pageWidthTenths, pageHeightTenths);
+  Start(gbkTitle);
+}
+
+void PdfPageWriter::Start(std::string_view gbkTitle) {
+  const int pageWidthTenths = state_->width;
+  const int pageHeightTenths = state_->height;
   QPdfWriter& writer = state_->writer;
   writer.setResolution(kPdfResolution);
   // 2100 x 2970 tenths is matched to A4 by name.
@@ -48,7 +74,7 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
       QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
   writer.setTitle(GbkToQString(gbkTitle));
   writer.setCreator(QStringLiteral("billprint"));
-  if (!state_->painter.begin(&writer)) state_->file.Fail("the PDF writer did not start");
+  if (!state_->painter.begin(&writer)) state_->Fail("the PDF writer did not start");
 }
 
 PdfPageWriter::~PdfPageWriter() {
@@ -62,18 +88,22 @@ void PdfPageWriter::WritePage(const Page& page) {
   }
   if (!state_->firstPage && !state_->writer.newPage()) {
     state_->painter.end();
-    state_->file.Fail("a new page could not be started");
+    state_->Fail("a new page could not be started");
   }
   state_->firstPage = false;
   PaintPage(page, state_->painter, state_->width, state_->height);
+  if (state_->file && state_->file->Failed()) {
+    state_->painter.end();
+    state_->file->CheckWrites();
+  }
 }
 
 void PdfPageWriter::Finish() {
   if (!state_ || !state_->painter.isActive()) {
     throw BillprintError("The PDF document is already closed");
   }
-  if (!state_->painter.end()) state_->file.Fail("the PDF writer did not finish");
-  state_->file.Commit();
+  if (!state_->painter.end()) state_->Fail("the PDF writer did not finish");
+  if (state_->file) state_->file->Commit();
 }
 
 }  // namespace billprint

@@ -9,6 +9,8 @@
 
 #include "layouts/engine/page_items.h"
 
+class QIODevice;
+
 namespace billprint {
 
 class PdfPageWriter {
@@ -16,6 +18,10 @@ class PdfPageWriter {
   // gbkTitle becomes the document title. Throws BillprintError when the file
   // cannot be created. Needs a QGuiApplication.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
+                int pageHeightTenths = 2970);
+  // The same document into a device of the caller's (a print job held in
+  // memory); Finish then only closes the document.
+  PdfPageWriter(QIODevice& device, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
   ~PdfPageWriter();
   PdfPageWriter(const PdfPageWriter&) = delete;
@@ -28,6 +34,7 @@ class PdfPageWriter {
 
  private:
   struct State;
+  void Start(std::string_view gbkTitle);
   std::unique_ptr<State> state_;
 };
 

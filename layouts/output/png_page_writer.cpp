@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
+#include <QIODevice>
 #include <cmath>
 
 #include "layouts/output/output_file.h"

@@ -1,14 +1,34 @@
 #pragma once
-// Handing a finished PDF to the CUPS destination as one print job.
+// The print server's side of printing, through the CUPS client library
+// (which honours CUPS_SERVER, LPDEST, PRINTER and lpoptions like every CUPS
+// client): finding the destination, and handing it a finished PDF held in
+// memory as one print job. No temporary file is involved.
+#include <functional>
+#include <optional>
 #include <string>
-
-class QString;
+#include <string_view>
 
 namespace billprint {
 
-// Sends the PDF file at pdfPath to printer as one job of one copy, named
-// jobName, with CUPS's own client (lp, which honours CUPS_SERVER). Throws
-// BillprintError with CUPS's reason when the job is not accepted.
-void SubmitPrintJob(const QString& printer, const QString& jobName, const QString& pdfPath);
+// The destination a job goes to. Throws BillprintError with one of three
+// messages: "Cannot reach the print server <server>"; "The printer <name>
+// named by LPDEST does not exist" (or PRINTER); "No default printer is
+// installed".
+std::string FindDefaultPrinter();
+
+// Called again and again while the document is being sent and while the
+// server's answer is awaited (at least every quarter second): true keeps
+// going, false cancels the job.
+using KeepSending = std::function<bool()>;
+
+// Sends pdf to printer as one job of one copy, A4, one-sided, named jobName
+// (UTF-8). Returns the job id once the print server has accepted the job,
+// however long that takes; nullopt when keepSending cancelled it first (the
+// unfinished job is cancelled on the server). Throws BillprintError "The
+// print job could not be sent to the printer <printer>: <reason>" when the
+// server does not accept it. A termination signal that arrives meanwhile
+// cancels the unfinished job and then ends the program (termination.h).
+std::optional<int> SubmitPrintJob(const std::string& printer, const std::string& jobName,
+                                  std::string_view pdf, const KeepSending& keepSending);
 
 }  // namespace billprint

@@ -29,6 +29,10 @@ void PrintProgress::PageDone(int pagesDone) {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
 
+void PrintProgress::KeepResponsive() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
 bool PrintProgress::Cancelled() const { return dialog_ && dialog_->wasCanceled(); }
 
 }  // namespace billprint

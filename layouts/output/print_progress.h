@@ -17,6 +17,8 @@ class PrintProgress {
 
   // Called after each page: updates the window and handles pending events.
   void PageDone(int pagesDone);
+  // Handles pending events while the job is being sent.
+  void KeepResponsive();
   bool Cancelled() const;
 
  private:

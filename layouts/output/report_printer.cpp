@@ -1,19 +1,17 @@
 // PrintReport: one run of a report on the system's default printer.
 //
-// The pages are drawn by a QPrinter into a PDF file and the file is handed to
-// CUPS only once every page is there. Qt's own CUPS engine cannot abort a job
-// (a cancelled job would still be sent, empty or half done) and does not
-// report a job CUPS refused; this way Cancel sends nothing and a refusal is an
-// error the user sees.
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryDir>
+// The pages are drawn into a PDF document held in memory, and the document
+// is handed to the print server only once every page is there, as one job
+// through the CUPS client library. Cancel before the server has accepted the
+// job sends nothing (or cancels the unfinished job); a refusal, a server that
+// goes away or a document that could not be completed is an error the user
+// sees; no temporary file holds the statement at any time.
+#include <QBuffer>
+#include <QByteArray>
 
-#include "layouts/output/gbk_qstring.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/output_file.h"
+#include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/print_job_submission.h"
 #include "layouts/output/print_progress.h"
 #include "layouts/output/report_output.h"
@@ -45,18 +43,10 @@ class AfterPrintOnExit {
   Report& report_;
 };
 
-void SetUpSheet(QPrinter& printer, const QString& jobName, const QString& pdfPath) {
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdfPath);
-  printer.setFullPage(true);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-  printer.setCopyCount(1);
-  printer.setDuplex(QPrinter::DuplexNone);
-  printer.setPageOrder(QPrinter::FirstPageFirst);
-  printer.setColorMode(QPrinter::Color);
-  printer.setDocName(jobName);
-  printer.setCreator(QStringLiteral("billprint"));
+// A complete PDF ends with its end-of-file marker.
+bool EndsLikeAPdf(const QByteArray& pdf) {
+  const QByteArray tail = pdf.right(32).trimmed();
+  return pdf.startsWith("%PDF-") && tail.endsWith("%%EOF");
 }
 
 }  // namespace
@@ -64,46 +54,36 @@ void SetUpSheet(QPrinter& printer, const QString& jobName, const QString& pdfPat
 void PrintReport(Report& report, bool showProgress) {
   RequireGuiApplication("Printing");
   // Qt itself would print to the first printer it finds, or fail silently.
-  const QString printerName = QPrinterInfo::defaultPrinterName();
-  if (printerName.isEmpty()) throw BillprintError("No default printer is installed");
-  const std::string printerText = printerName.toStdString();
+  const std::string printer = FindDefaultPrinter();
 
   const RenderedReport pages = report.Run();
   // A run whose before-print handler cleared its print flag prints nothing:
   // no job, so no after-print either.
   if (pages.pages.empty()) return;
 
-  QTemporaryDir spool;
-  if (!spool.isValid()) {
-    throw BillprintError("Cannot prepare the print job: " + spool.errorString().toStdString());
-  }
-  const QString pdfPath = spool.filePath(QStringLiteral("job.pdf"));
-  const QString jobName = GbkToQString(report.Title());
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpSheet(printer, jobName, pdfPath);
-
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    throw BillprintError("Cannot start a print job on the printer " + printerText);
-  }
   AfterPrintOnExit afterPrint(report);
   PrintProgress progress(showProgress, static_cast<int>(pages.pages.size()));
-  for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-    if (progress.Cancelled()) break;
-    if (i > 0 && !printer.newPage()) {
-      painter.end();
-      throw BillprintError("The print job for the printer " + printerText +
-                           " could not take a new page");
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    PdfPageWriter writer(buffer, report.Title(), pages.pageWidth, pages.pageHeight);
+    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+      if (progress.Cancelled()) return;  // nothing is sent
+      writer.WritePage(pages.pages[i]);
+      progress.PageDone(static_cast<int>(i + 1));
     }
-    PaintPage(pages.pages[i], painter, pages.pageWidth, pages.pageHeight);
-    progress.PageDone(static_cast<int>(i + 1));
+    if (progress.Cancelled()) return;
+    writer.Finish();
   }
-  const bool ended = painter.end();
-  if (progress.Cancelled()) return;  // nothing is sent
-  if (!ended || printer.printerState() == QPrinter::Error) {
-    throw BillprintError("The print job for the printer " + printerText + " could not be written");
+  if (!EndsLikeAPdf(pdf)) {
+    throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
-  SubmitPrintJob(printerName, jobName, pdfPath);
+  SubmitPrintJob(printer, GbkToUtf8(report.Title()), std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                 [&progress] {
+                   progress.KeepResponsive();
+                   return !progress.Cancelled();
+                 });
 }
 
 }  // namespace billprint

@@ -1,26 +1,44 @@
 #include "programs/billprint-render/json_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ext/stdio_filebuf.h>
 #include <iostream>
+#include <vector>
 
 #include "layouts/engine/page_json.h"
+#include "layouts/output/output_file.h"
 #include "common/billprint_error.h"
 
 namespace billprint {
 namespace {
 
-// The permissions a newly created file would get (mkstemp makes 0600).
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
+// A stream buffer that hands its bytes to an OutputFile in large blocks.
+class OutputFileBuffer : public std::streambuf {
+ public:
+  explicit OutputFileBuffer(OutputFile& file) : file_(file), buffer_(std::size_t{1} << 16) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!Flush()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override { return Flush() ? 0 : -1; }
+
+ private:
+  bool Flush() {
+    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+    const bool written = size == 0 || file_.Write(pbase(), size);
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return written;
+  }
+
+  OutputFile& file_;
+  std::vector<char> buffer_;
+};
 
 }  // namespace
 
@@ -28,15 +46,8 @@ JsonFile::JsonFile(const std::string& path, std::string_view gbkTitle) : path_(p
   if (path_ == "-") {
     out_ = &std::cout;
   } else {
-    temp_ = path_ + ".XXXXXX";
-    fd_ = mkstemp(temp_.data());
-    if (fd_ < 0) {
-      temp_.clear();
-      Fail(errno);
-    }
-    fchmod(fd_, NewFileMode());
-    buffer_ =
-        std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::out, std::size_t{1} << 16);
+    file_ = std::make_unique<OutputFile>(path_, "JSON file");
+    buffer_ = std::make_unique<OutputFileBuffer>(*file_);
     fileStream_ = std::make_unique<std::ostream>(buffer_.get());
     out_ = fileStream_.get();
   }
@@ -46,31 +57,28 @@ JsonFile::JsonFile(const std::string& path, std::string_view gbkTitle) : path_(p
 JsonFile::~JsonFile() {
   writer_.reset();
   fileStream_.reset();
-  buffer_.reset();  // closes fd_
-  if (!temp_.empty()) std::remove(temp_.c_str());
+  buffer_.reset();
+  file_.reset();  // uncommitted: removes the temporary file
 }
 
 void JsonFile::WritePage(const Page& page) {
   writer_->WritePage(page);
-  if (!*out_) Fail(errno != 0 ? errno : EIO);
+  if (!*out_) Fail();
 }
 
 void JsonFile::Commit() {
-  errno = 0;
   writer_->Finish();
   out_->flush();
-  if (!*out_) Fail(errno != 0 ? errno : EIO);
-  if (temp_.empty()) return;
-  if (fsync(fd_) != 0) Fail(errno);
-  fileStream_.reset();
-  buffer_.reset();  // closes fd_
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
-  temp_.clear();
+  if (!*out_) Fail();
+  if (file_) file_->Commit();
 }
 
-void JsonFile::Fail(int error) {
-  if (path_ == "-") throw BillprintError("Cannot write JSON to standard output");
-  throw BillprintError("Cannot write JSON file " + path_ + ": " + std::strerror(error));
+void JsonFile::Fail() {
+  if (file_) {
+    file_->CheckWrites();
+    file_->Fail("the file could not be written");
+  }
+  throw BillprintError("Cannot write JSON to standard output");
 }
 
 }  // namespace billprint

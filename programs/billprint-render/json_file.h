@@ -9,12 +9,14 @@
 
 namespace billprint {
 
+class OutputFile;
 class PageJsonWriter;
 
 class JsonFile {
  public:
-  // path "-" is standard output. A file is written beside its place and
-  // renamed into it by Commit; dropped uncommitted, nothing is left behind.
+  // path "-" is standard output. A file is an OutputFile: written beside its
+  // place and renamed into it by Commit (dropped uncommitted, nothing is left
+  // behind), or written directly when the path is a device or a FIFO.
   // Throws BillprintError when the file cannot be created.
   JsonFile(const std::string& path, std::string_view gbkTitle);
   ~JsonFile();
@@ -26,11 +28,10 @@ class JsonFile {
   void Commit();
 
  private:
-  [[noreturn]] void Fail(int error);
+  [[noreturn]] void Fail();
 
   std::string path_;
-  std::string temp_;  // empty for standard output
-  int fd_ = -1;
+  std::unique_ptr<OutputFile> file_;  // none for standard output
   std::unique_ptr<std::streambuf> buffer_;
   std::unique_ptr<std::ostream> fileStream_;
   std::ostream* out_ = nullptr;

@@ -9,16 +9,19 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "programs/billprint-render/json_file.h"
+#include "programs/billprint-render/output_paths.h"
 #include "programs/billprint-render/render_job.h"
 #include "programs/billprint-render/render_options.h"
 #include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"
+#include "layouts/output/termination.h"
 #include "common/billprint_error.h"
 
 namespace {
@@ -47,19 +50,13 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
-// Whether path names the job file itself (which the renderer never touches).
-bool IsJobFile(const billprint::RenderOptions& options, const std::optional<std::string>& path) {
-  std::error_code ignored;
-  return path && std::filesystem::equivalent(*path, options.jobPath, ignored);
-}
-
 int Render(const billprint::RenderOptions& options) {
-  if (IsJobFile(options, options.pdfPath) || IsJobFile(options, options.jsonPath) ||
-      (options.pngPrefix && IsJobFile(options, *options.pngPrefix + "-1.png"))) {
-    std::cerr << "billprint-render: an output would overwrite the job file " << options.jobPath
-              << '\n';
+  // Outputs that would overwrite each other or the job file: nothing is written.
+  if (const std::optional<std::string> conflict = billprint::OutputPathConflict(options)) {
+    std::cerr << "billprint-render: " << *conflict << "; nothing written\n";
     return kExitUsage;
   }
+  if (options.pngPrefix) billprint::RefuseLinkedPngPages(*options.pngPrefix);
   billprint::RenderJob job(options);
   // From here on keep the large page buffers of PDF output instead of
   // returning them to the system after every page and faulting them in
@@ -96,6 +93,8 @@ int Render(const billprint::RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A signal or a lack of memory never leaves a temporary output file behind.
+  billprint::InstallTerminationHandlers("billprint-render");
   billprint::RenderOptions options;
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -109,6 +108,9 @@ int main(int argc, char** argv) {
   }
   try {
     return Render(options);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "billprint-render: Out of memory\n";
+    return kExitJobFailed;
   } catch (const std::exception& error) {
     // Messages are GBK (or ASCII) inside the program.
     std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << '\n';

@@ -8,6 +8,7 @@
 
 #include "launcher/form/display_mode.h"
 #include "launcher/form/launcher_form.h"
+#include "layouts/output/termination.h"
 
 int main(int argc, char** argv) {
   // Keep the large page buffers of PDF output instead of returning them to the
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
 
   // The job's arguments are taken as given; Qt sees only the program's name,
   // so that no argument is read as one of its own options.
+  // SIGTERM, SIGINT, SIGHUP: status 128 + n, the job file kept, no temporary
+  // file left; memory running out: "Out of memory", status 1.
+  billprint::InstallTerminationHandlers("billprint");
+
   const std::vector<std::string> args(argv + 1, argv + argc);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

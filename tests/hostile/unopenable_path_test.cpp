@@ -111,16 +111,18 @@ TEST_P(UnopenableJobPath, StopsWithCannotOpenFileAndKeepsWhatIsThere) {
   EXPECT_EQ(fs::exists(fs::symlink_status(path, error)), thereBefore);
 }
 
-// Closing the launcher after such a failure deletes the job file "if one is
-// there": a directory, a FIFO or a device is no job file and stays.
+// The deletions remove only the regular file that was read: a directory, a
+// FIFO or a device is no job file and stays, even with its own identity.
 TEST_P(UnopenableJobPath, CloseTimeDeletionLeavesItAlone) {
   const std::string path = GetParam().make(dir_);
   if (path.empty()) GTEST_SKIP() << "cannot make a device node here";
   ASSERT_EQ(path.rfind(dir_.string(), 0), 0u) << "only paths inside the test's own folder";
   std::error_code error;
   const bool thereBefore = fs::exists(fs::symlink_status(path, error));
-  DeleteJobFileIfPresent(path);
-  DeleteJobFileIfPresent(" " + path);
+  JobFileIdentity itself;
+  if (struct stat info {}; ::stat(path.c_str(), &info) == 0) itself = {info.st_dev, info.st_ino};
+  EXPECT_NE(DeleteJobFileIfSame(path, itself), JobFileDeletion::Deleted);
+  EXPECT_NE(DeleteJobFileIfSame(" " + path, itself), JobFileDeletion::Deleted);
   EXPECT_EQ(fs::exists(fs::symlink_status(path, error)), thereBefore);
 }
 
