@@ -109,7 +109,8 @@ void OutputFile::CheckWrites() {
   if (error_ != 0) Fail(ErrorText(error_));
 }
 
-void OutputFile::Commit() {
+void OutputFile::Complete() {
+  if (completed_) return;
   if (error_ != 0) Fail(ErrorText(error_));
   if (fd_ < 0) Fail("the file is already closed");
   // The data must be on disk before the name points at it.
@@ -117,6 +118,11 @@ void OutputFile::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(ErrorText(errno));
+  completed_ = true;
+}
+
+void OutputFile::Commit() {
+  Complete();
   if (!temporary_.empty()) {
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(ErrorText(errno));
     ForgetTemporaryFile(temporarySlot_);

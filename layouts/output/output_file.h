@@ -36,8 +36,10 @@ class OutputFile {
   bool Failed() const { return error_ != 0; }
   // Throws (as Fail) when a write has failed: a long document stops at once.
   void CheckWrites();
-  // Puts the file in place; throws BillprintError on any earlier write error
-  // or when it cannot be completed (the temporary file is removed).
+  // Ends the writing: throws BillprintError on any earlier write error or
+  // when the bytes cannot be put on disk (the temporary file is removed).
+  void Complete();
+  // Completes the file if not yet done and puts it in place (rename).
   void Commit();
   // Throws BillprintError "Cannot write <what> <path>: <reason>" after
   // dropping the temporary file.
@@ -54,6 +56,7 @@ class OutputFile {
   int temporarySlot_ = -1;
   int fd_ = -1;
   int error_ = 0;  // the first write error (errno)
+  bool completed_ = false;
   std::unique_ptr<QIODevice> device_;
 };
 

@@ -98,12 +98,17 @@ void PdfPageWriter::WritePage(const Page& page) {
   }
 }
 
-void PdfPageWriter::Finish() {
+void PdfPageWriter::Finish(bool publish) {
   if (!state_ || !state_->painter.isActive()) {
     throw BillprintError("The PDF document is already closed");
   }
   if (!state_->painter.end()) state_->Fail("the PDF writer did not finish");
-  if (state_->file) state_->file->Commit();
+  if (state_->file) state_->file->Complete();
+  if (publish) Publish();
+}
+
+void PdfPageWriter::Publish() {
+  if (state_ && state_->file) state_->file->Commit();
 }
 
 }  // namespace billprint

@@ -29,8 +29,11 @@ class PdfPageWriter {
 
   void WritePage(const Page& page);
   // Closes the document and renames it into place; throws BillprintError.
-  // A document without pages is one blank sheet.
-  void Finish();
+  // A document without pages is one blank sheet. With publish false the file
+  // is complete on disk but only Publish puts it in place (several outputs
+  // are all completed before any is renamed).
+  void Finish(bool publish = true);
+  void Publish();
 
  private:
   struct State;

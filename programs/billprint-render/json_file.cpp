@@ -66,10 +66,17 @@ void JsonFile::WritePage(const Page& page) {
   if (!*out_) Fail();
 }
 
-void JsonFile::Commit() {
+void JsonFile::Finish() {
+  if (finished_) return;
   writer_->Finish();
   out_->flush();
   if (!*out_) Fail();
+  if (file_) file_->Complete();
+  finished_ = true;
+}
+
+void JsonFile::Commit() {
+  Finish();
   if (file_) file_->Commit();
 }
 

@@ -24,7 +24,9 @@ class JsonFile {
   JsonFile& operator=(const JsonFile&) = delete;
 
   void WritePage(const Page& page);
-  // Ends the document and puts the file in place; throws BillprintError.
+  // Ends the document and completes the file on disk; throws BillprintError.
+  void Finish();
+  // Finishes if not yet done and puts the file in place.
   void Commit();
 
  private:
@@ -36,6 +38,7 @@ class JsonFile {
   std::unique_ptr<std::ostream> fileStream_;
   std::ostream* out_ = nullptr;
   std::unique_ptr<PageJsonWriter> writer_;
+  bool finished_ = false;
 };
 
 }  // namespace billprint

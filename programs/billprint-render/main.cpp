@@ -85,8 +85,12 @@ int Render(const billprint::RenderOptions& options) {
     if (pdf) pdf->WritePage(page);
     if (png) png->WritePage(page);
   });
+  // Every file complete on disk before any is put in place: a full disk
+  // fails the run with neither of them written.
+  if (json) json->Finish();
+  if (pdf) pdf->Finish(/*publish=*/false);
   if (json) json->Commit();
-  if (pdf) pdf->Finish();
+  if (pdf) pdf->Publish();
   return kExitDone;
 }
 

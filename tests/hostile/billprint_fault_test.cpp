@@ -134,6 +134,24 @@ TEST_F(BillprintFault, JobFileInAReadOnlyFolderStaysAndTheProgramEndsNormally) {
   }
 }
 
+// The job path with a blank at its end: the trimmed path is the job, printed
+// and deleted; the untrimmed path names another file, which is never deleted
+// (the program says so on standard error).
+TEST_F(BillprintFault, UntrimmedPathNamingAnotherFileIsLeftAlone) {
+  const std::string job = folder_ / "job.txt";
+  WriteJob(job, StatementJob(5));
+  WriteJob(job + " ", "someone else's file");
+  const ProgramResult result = Billprint({job + " "});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job));
+  ASSERT_TRUE(fs::exists(job + " "));
+  std::ifstream other(job + " ", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(other)), std::istreambuf_iterator<char>()),
+            "someone else's file");
+  EXPECT_NE(result.standardError.find(job + "  was not deleted"), std::string::npos)
+      << result.standardError;
+}
+
 TEST_F(BillprintFault, JobFileFarLargerThanAnyStatementIsRefusedWithoutReadingIt) {
   const std::string job = folder_ / "job.txt";
   WriteJob(job, StatementJob(5));

@@ -1,5 +1,7 @@
 #include "tests/hostile/fault_env.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <algorithm>
 
 #include "tests/hostile/job_texts.h"
 
@@ -80,6 +83,48 @@ int FaultPrintServer::CompletedJobs() const {
   int count = 0;
   for (const char byte : listing) count += byte == '\n' ? 1 : 0;
   return count;
+}
+
+bool FaultPrintServer::RemoveQueue() {
+  Run("CUPS_SERVER='" + Socket() + "' lpadmin -x pdffile || CUPS_SERVER='" + Socket() +
+      "' /usr/sbin/lpadmin -x pdffile");
+  return Run("CUPS_SERVER='" + Socket() + "' lpstat -d").find("pdffile") == std::string::npos;
+}
+
+namespace {
+
+// The test process's own mount namespace, entered once; false where the
+// system does not allow it (no root, a container without the right).
+bool PrivateMounts() {
+  static const bool entered = [] {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+    // Mounts made from here on stay in this namespace.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }();
+  return entered;
+}
+
+}  // namespace
+
+SmallDisk::SmallDisk(std::string folder, long long bytes) : folder_(std::move(folder)) {
+  fs::create_directories(folder_);
+  if (!PrivateMounts()) return;
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+  mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,

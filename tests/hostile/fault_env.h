@@ -2,9 +2,12 @@
 // What the fault tests share: a scratch folder of their own, the private CUPS
 // server they start and stop themselves, and the environment that runs the
 // real programs headless against that server.
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace billprint::hostile {
 
@@ -43,6 +46,8 @@ class FaultPrintServer {
   int RequestCount() const;
   // Jobs the server has completed.
   int CompletedJobs() const;
+  // Removes the queue: the server then has no default destination.
+  bool RemoveQueue();
 
  private:
   std::string Run(const std::string& commandLine) const;
@@ -56,6 +61,27 @@ class FaultPrintServer {
 // another printer.
 std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
                                                                       const std::string& home);
+
+// A tmpfs of a given size mounted on a fresh folder, seen only by this test
+// process and the programs it starts (a mount namespace of its own; needs
+// root). Mounted() is false where that is not allowed.
+class SmallDisk {
+ public:
+  SmallDisk(std::string folder, long long bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Path() const { return folder_; }
+  std::string operator/(const std::string& name) const { return folder_ + "/" + name; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Lines that are entries of folder (names), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // A fund transaction statement with the given number of transaction records.
 std::string StatementJob(int trades, const std::string& outputMode = "0");

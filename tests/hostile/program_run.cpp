@@ -81,6 +81,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   ::close(out[1]);
   ::close(err[1]);
   if (outTarget != out[1]) ::close(outTarget);
+  if (run.started) run.started(pid);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};

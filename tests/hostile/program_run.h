@@ -3,6 +3,9 @@
 // user (so that folder permissions hold for a root test run), a file-size
 // limit (a full disk), a chosen standard output, and a time limit that turns
 // a hang into a failure.
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +22,9 @@ struct ProgramRun {
   long long fileSizeLimit = -1;   // bytes a written file may reach (writes past it fail)
   std::string standardOutputPath;  // empty: captured
   int timeLimitSeconds = 120;
+  // Called with the program's process id once it runs (on the calling thread,
+  // before its output is read): a test starts its own watcher thread here.
+  std::function<void(pid_t)> started;
 };
 
 struct ProgramResult {

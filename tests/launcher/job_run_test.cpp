@@ -2,6 +2,7 @@
 #include "layouts/report_factory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -194,6 +195,42 @@ TEST_F(JobRunTest, LoadsAndDeletesTheTrimmedPath) {
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_TRUE(fs::exists(untrimmed));
   fs::current_path(saved);
+}
+
+// A job file written anew under the same name while the statement prints is
+// another job: it stays, and the launcher hears of it.
+TEST_F(JobRunTest, JobFileReplacedDuringTheRunIsLeftAlone) {
+  Write("1\r\n0\r\n");
+  platform_.print = [this](StatementReport&) {
+    const std::string next = (dir_ / "next.txt").string();
+    std::ofstream(next, std::ios::binary) << "1\r\n0\r\nthe next job\r\n";
+    fs::rename(next, job_);
+  };
+  std::vector<std::string> left;
+  platform_.jobFileLeft = [&left](const std::string& path) { left.push_back(path); };
+  EXPECT_EQ(Run({" " + job_}), JobOutcome::Printed);
+  ASSERT_TRUE(fs::exists(job_));
+  std::ifstream kept(job_, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "1\r\n0\r\nthe next job\r\n");
+  EXPECT_EQ(left, (std::vector<std::string>{job_}));
+}
+
+TEST_F(JobRunTest, JobFileReadIsReportedWithItsIdentity) {
+  Write("3\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(job_.c_str(), &info), 0);
+  JobFileIdentity read;
+  std::string path;
+  platform_.jobFileRead = [&](const std::string& p, const JobFileIdentity& identity) {
+    path = p;
+    read = identity;
+  };
+  EXPECT_EQ(Run({job_ + " "}), JobOutcome::NoLayout);
+  EXPECT_EQ(path, job_);
+  EXPECT_EQ(read.device, info.st_dev);
+  EXPECT_EQ(read.inode, info.st_ino);
+  EXPECT_FALSE(fs::exists(job_));
 }
 
 TEST_F(JobRunTest, RealReportsForEachKind) {

@@ -16,13 +16,21 @@ namespace {
 
 using testing::SampleReport;
 
+// Without any print server the message names the server; with a server that
+// has no default destination it says so.
+#if BILLPRINT_TEST_PRINTERS == 0
+constexpr char kMessage[] = "Cannot reach the print server /nonexistent/billprint-tests/cups.sock";
+#else
+constexpr char kMessage[] = "No default printer is installed";
+#endif
+
 TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
   SampleReport report(3);
   try {
     PrintReport(report, false);
     FAIL() << "no error";
   } catch (const BillprintError& error) {
-    EXPECT_STREQ(error.what(), "No default printer is installed");
+    EXPECT_STREQ(error.what(), kMessage);
   }
   EXPECT_EQ(report.beforePrintRuns, 0);
   EXPECT_EQ(report.afterPrintRuns, 0);
@@ -53,7 +61,7 @@ TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
   });
   PreviewReport(report);
   // The launcher's error box: its caption and the full stop after the message.
-  EXPECT_EQ(message, QStringLiteral("No default printer is installed."));
+  EXPECT_EQ(message, QString::fromUtf8(kMessage) + QStringLiteral("."));
   EXPECT_EQ(caption, QStringLiteral("自助打印"));
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(report.afterPrintRuns, 0);

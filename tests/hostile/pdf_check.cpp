@@ -1,0 +1,44 @@
+#include "tests/hostile/pdf_check.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <regex>
+
+namespace billprint::hostile {
+namespace {
+
+// Runs a command line; its exit status and what it printed (both streams).
+int Run(const std::string& commandLine, std::string& output) {
+  FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    output += buffer.data();
+  }
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string PdfProblem(const std::string& path, int pages) {
+  std::string check;
+  // qpdf reports a damaged file (a missing trailer, a cut stream) as an error
+  // or a warning (status 2 or 3), where poppler would quietly repair it.
+  if (Run("qpdf --check '" + path + "'", check) != 0) return "qpdf --check: " + check;
+  std::string info;
+  if (Run("pdfinfo '" + path + "'", info) != 0) return "pdfinfo: " + info;
+  if (info.find("Syntax Error") != std::string::npos) return "pdfinfo: " + info;
+  if (pages >= 0) {
+    std::smatch match;
+    const std::regex pagesLine("Pages: +([0-9]+)");
+    if (!std::regex_search(info, match, pagesLine) || std::stoi(match[1]) != pages) {
+      return "not " + std::to_string(pages) + " pages: " + info;
+    }
+  }
+  return {};
+}
+
+}  // namespace billprint::hostile

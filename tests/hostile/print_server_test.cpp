@@ -1,0 +1,158 @@
+// billprint and the print server: what cannot be printed says why (a server
+// that cannot be reached, a printer named by LPDEST or PRINTER that does not
+// exist, no default printer: three messages), a slow server is waited for
+// (accepted is success, however long it takes), and a termination signal
+// during the hand-over cancels the job it had begun.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/hostile/fault_env.h"
+#include "tests/hostile/pdf_check.h"
+#include "tests/hostile/program_run.h"
+#include "tests/hostile/stalling_proxy.h"
+
+namespace billprint::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class PrintServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start()) << "the private print server did not start";
+    job_ = folder_ / "job.txt";
+  }
+
+  void WriteJob(const std::string& text) {
+    std::ofstream(job_, std::ios::binary) << text;
+    fs::permissions(job_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+
+  ProgramRun Billprint() {
+    ProgramRun run;
+    run.program = BILLPRINT_PROGRAM;
+    run.args = {job_};
+    run.environment = HeadlessEnvironment(server_.Socket(), folder_.Path());
+    run.timeLimitSeconds = 240;
+    return run;
+  }
+
+  // Waits (a while) for the server to finish its one job.
+  bool WaitForPrintedPdf() {
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < giveUp) {
+      if (server_.CompletedJobs() >= 1 && fs::exists(server_.PrintedPdf())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  ScratchFolder folder_{"print-server"};
+  FaultPrintServer server_{folder_ / "cups"};
+  std::string job_;
+};
+
+struct ServerCase {
+  const char* name;
+  std::function<void(PrintServer&, ProgramRun&, FaultPrintServer&, const std::string& folder)> setUp;
+  std::function<std::string(const std::string& folder)> message;
+};
+
+void PrintTo(const ServerCase& row, std::ostream* out) { *out << row.name; }
+
+class PrintServerMessage : public PrintServer, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(PrintServerMessage, NamesWhatIsWrongAndKeepsTheJob) {
+  WriteJob(StatementJob(5));
+  ProgramRun run = Billprint();
+  GetParam().setUp(*this, run, server_, folder_.Path());
+  const ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.status, 1) << result.standardError;
+  EXPECT_NE(result.standardError.find("billprint: " + GetParam().message(folder_.Path()) + "\n"),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_TRUE(fs::exists(job_));
+  EXPECT_EQ(server_.CompletedJobs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintServerMessage,
+    ::testing::Values(
+        ServerCase{"unreachable_server",
+                   [](PrintServer&, ProgramRun& run, FaultPrintServer&, const std::string& folder) {
+                     run.environment["CUPS_SERVER"] = folder + "/no-server.sock";
+                   },
+                   [](const std::string& folder) {
+                     return "Cannot reach the print server " + folder + "/no-server.sock";
+                   }},
+        ServerCase{"lpdest_names_no_printer",
+                   [](PrintServer&, ProgramRun& run, FaultPrintServer&, const std::string&) {
+                     run.environment["LPDEST"] = "nosuch";
+                   },
+                   [](const std::string&) {
+                     return std::string("The printer nosuch named by LPDEST does not exist");
+                   }},
+        ServerCase{"printer_names_no_printer",
+                   [](PrintServer&, ProgramRun& run, FaultPrintServer&, const std::string&) {
+                     run.environment["PRINTER"] = "elsewhere";
+                   },
+                   [](const std::string&) {
+                     return std::string("The printer elsewhere named by PRINTER does not exist");
+                   }},
+        ServerCase{"no_default_printer",
+                   [](PrintServer&, ProgramRun&, FaultPrintServer& server, const std::string&) {
+                     ASSERT_TRUE(server.RemoveQueue());
+                   },
+                   [](const std::string&) { return std::string("No default printer is installed"); }}),
+    [](const ::testing::TestParamInfo<ServerCase>& row) { return std::string(row.param.name); });
+
+// No time limit turns a job the server is still taking into a failure: the
+// connection to the server stands still for a while in the middle of the
+// document, then the server takes the rest and accepts the job, and the run
+// is a success. (The wait is short here; nothing in the program counts it.)
+TEST_F(PrintServer, SlowServerThatAcceptsInTheEndIsSuccess) {
+  WriteJob(StatementJob(400));
+  StallingProxy slow(folder_ / "slow.sock", server_.Socket(), 64 * 1024, std::chrono::seconds(3));
+  ASSERT_TRUE(slow.Listening());
+  ProgramRun run = Billprint();
+  run.environment["CUPS_SERVER"] = slow.Socket();
+  const ProgramResult result = RunProgram(run);
+  EXPECT_TRUE(slow.Stalled()) << "the document never reached the stall";
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(job_));
+  ASSERT_TRUE(WaitForPrintedPdf());
+  EXPECT_EQ(PdfProblem(server_.PrintedPdf()), "");
+}
+
+// SIGTERM while the document is half handed over: the unfinished job is
+// cancelled, the program ends with 128 + 15 and the job file stays.
+TEST_F(PrintServer, TerminationDuringTheHandOverCancelsTheJob) {
+  WriteJob(StatementJob(400));
+  std::atomic<pid_t> program{0};
+  StallingProxy slow(folder_ / "slow.sock", server_.Socket(), 64 * 1024, std::chrono::seconds(5),
+                     [&program] { ::kill(program.load(), SIGTERM); });
+  ASSERT_TRUE(slow.Listening());
+  ProgramRun run = Billprint();
+  run.environment["CUPS_SERVER"] = slow.Socket();
+  run.started = [&program](pid_t pid) { program = pid; };
+  const ProgramResult result = RunProgram(run);
+  EXPECT_TRUE(slow.Stalled());
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
+  EXPECT_TRUE(fs::exists(job_));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_FALSE(fs::exists(server_.PrintedPdf())) << "the cancelled job was printed";
+}
+
+}  // namespace
+}  // namespace billprint::hostile

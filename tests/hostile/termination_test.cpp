@@ -1,0 +1,107 @@
+// SIGTERM, SIGINT and SIGHUP in the middle of a long statement: each program
+// ends with status 128 + the signal's number, billprint keeps its job file
+// and prints nothing, and neither leaves a temporary file (which would hold
+// the investor's statement) behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/hostile/fault_env.h"
+#include "tests/hostile/program_run.h"
+
+namespace billprint::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Files in folder other than Qt's runtime folder.
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const std::string& name : FolderEntries(folder)) {
+    if (name.rfind("runtime-", 0) != 0) left.push_back(name);
+  }
+  return left;
+}
+
+class BillprintSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(BillprintSignal, EndsWithTheSignalsStatusKeepingTheJobAndNoTemporaryFile) {
+  const int signal = GetParam();
+  ScratchFolder folder("signal");
+  FaultPrintServer server(folder / "cups");
+  ASSERT_TRUE(server.Start());
+  const std::string job = folder / "job.txt";
+  std::ofstream(job, std::ios::binary) << StatementJob(20000);  // hundreds of pages
+  const std::string temporary = folder / "tmp";
+  fs::create_directory(temporary);
+
+  ProgramRun run;
+  run.program = BILLPRINT_PROGRAM;
+  run.args = {job};
+  run.environment = HeadlessEnvironment(server.Socket(), folder / "tmp");
+  run.environment["TMPDIR"] = temporary;
+  std::thread sender;
+  run.started = [&sender, signal](pid_t pid) {
+    sender = std::thread([pid, signal] {
+      // Well into the statement: reading, laying out and drawing take longer.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      ::kill(pid, signal);
+    });
+  };
+  const ProgramResult result = RunProgram(run);
+  sender.join();
+
+  EXPECT_EQ(result.status, 128 + signal) << result.standardError;
+  EXPECT_TRUE(fs::exists(job));
+  EXPECT_EQ(Leftovers(temporary), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(server.PrintedPdf()));
+  EXPECT_EQ(server.CompletedJobs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BillprintSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(sigabbrev_np(row.param));
+                         });
+
+// The renderer stopped while its PDF is being written: the temporary file
+// beside the output goes with it.
+TEST(RenderSignal, TerminationWhileWritingLeavesNoTemporaryFile) {
+  ScratchFolder folder("render-signal");
+  const std::string job = folder / "job.txt";
+  std::ofstream(job, std::ios::binary) << StatementJob(20000);
+  const std::string out = folder / "out";
+  fs::create_directory(out);
+
+  ProgramRun run;
+  run.program = BILLPRINT_RENDER_PROGRAM;
+  run.args = {"--date", "20241127", "--pdf", out + "/out.pdf", job};
+  run.environment = HeadlessEnvironment(folder / "no-cups.sock", folder.Path());
+  std::thread sender;
+  bool sawTemporary = false;
+  run.started = [&](pid_t pid) {
+    sender = std::thread([&, pid] {
+      const auto giveUp = Clock::now() + std::chrono::seconds(60);
+      while (Leftovers(out).empty() && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      sawTemporary = !Leftovers(out).empty();
+      ::kill(pid, SIGTERM);
+    });
+  };
+  const ProgramResult result = RunProgram(run);
+  sender.join();
+
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
+  EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace billprint::hostile
