@@ -85,6 +85,14 @@ int FaultPrintServer::CompletedJobs() const {
   return count;
 }
 
+bool FaultPrintServer::WaitForCompletedJobs(int count) const {
+  for (int i = 0; i < 600; ++i) {
+    if (CompletedJobs() >= count) return true;
+    ::usleep(100000);
+  }
+  return false;
+}
+
 bool FaultPrintServer::RemoveQueue() {
   Run("CUPS_SERVER='" + Socket() + "' lpadmin -x pdffile || CUPS_SERVER='" + Socket() +
       "' /usr/sbin/lpadmin -x pdffile");

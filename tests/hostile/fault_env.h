@@ -46,6 +46,9 @@ class FaultPrintServer {
   int RequestCount() const;
   // Jobs the server has completed.
   int CompletedJobs() const;
+  // Waits up to a minute for the server to have completed count jobs (the
+  // queue writes its PDF after it has accepted the job).
+  bool WaitForCompletedJobs(int count) const;
   // Removes the queue: the server then has no default destination.
   bool RemoveQueue();
 

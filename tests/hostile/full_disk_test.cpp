@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTrades = 60;  // two pages; the PDF is some 65 KB
-constexpr int kPages = 2;
+constexpr int kTrades = 60;  // three pages; the PDF is some 55 KB
+constexpr int kPages = 3;
 
 void WriteJob(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -56,6 +56,7 @@ TEST_P(FullDisk, BillprintPrintsTheWholeStatementOrFailsPrintingNothing) {
   ASSERT_FALSE(result.timedOut);
   if (result.status == 0) {
     EXPECT_FALSE(fs::exists(job));
+    ASSERT_TRUE(server.WaitForCompletedJobs(1));
     EXPECT_EQ(PdfProblem(server.PrintedPdf(), kPages), "") << result.standardError;
   } else {
     EXPECT_LT(result.status, 128) << "ended by a signal: " << result.standardError;

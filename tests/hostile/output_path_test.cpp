@@ -124,7 +124,7 @@ const std::vector<PathCase>& Cases() {
        0, "",
        [](const std::string& f) {
          EXPECT_EQ(ReadAll(f + "/old.pdf"), "old");
-         EXPECT_EQ(PdfProblem(f + "/out.pdf", 2), "");
+         EXPECT_EQ(PdfProblem(f + "/out.pdf", 3), "");
        }},
       {"pdf_and_json_on_one_path",
        [](const std::string& f) {

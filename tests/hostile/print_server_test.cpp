@@ -24,7 +24,6 @@ namespace billprint::hostile {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 class PrintServer : public ::testing::Test {
  protected:
@@ -46,16 +45,6 @@ class PrintServer : public ::testing::Test {
     run.environment = HeadlessEnvironment(server_.Socket(), folder_.Path());
     run.timeLimitSeconds = 240;
     return run;
-  }
-
-  // Waits (a while) for the server to finish its one job.
-  bool WaitForPrintedPdf() {
-    const auto giveUp = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < giveUp) {
-      if (server_.CompletedJobs() >= 1 && fs::exists(server_.PrintedPdf())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
   }
 
   ScratchFolder folder_{"print-server"};
@@ -131,7 +120,7 @@ TEST_F(PrintServer, SlowServerThatAcceptsInTheEndIsSuccess) {
   EXPECT_TRUE(slow.Stalled()) << "the document never reached the stall";
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_FALSE(fs::exists(job_));
-  ASSERT_TRUE(WaitForPrintedPdf());
+  ASSERT_TRUE(server_.WaitForCompletedJobs(1));
   EXPECT_EQ(PdfProblem(server_.PrintedPdf()), "");
 }
 

@@ -46,6 +46,10 @@ std::vector<std::string> ChildEnvironment(
     const rlimit limit{static_cast<rlim_t>(run.fileSizeLimit), static_cast<rlim_t>(run.fileSizeLimit)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (run.memoryLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(run.memoryLimit), static_cast<rlim_t>(run.memoryLimit)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   if (run.asNobody && ::geteuid() == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(126);
   }

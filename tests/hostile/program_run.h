@@ -20,6 +20,7 @@ struct ProgramRun {
   std::map<std::string, std::optional<std::string>> environment;
   bool asNobody = false;          // run as user and group 65534 when started as root
   long long fileSizeLimit = -1;   // bytes a written file may reach (writes past it fail)
+  long long memoryLimit = -1;     // bytes of address space (allocations past it fail)
   std::string standardOutputPath;  // empty: captured
   int timeLimitSeconds = 120;
   // Called with the program's process id once it runs (on the calling thread,

@@ -103,5 +103,43 @@ TEST(RenderSignal, TerminationWhileWritingLeavesNoTemporaryFile) {
   EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
 }
 
+// A statement too large for the memory the program may use: the error "Out
+// of memory", the job file kept, nothing printed, no temporary file; a small
+// statement prints within the same limit.
+TEST(BillprintMemory, RunningOutOfMemoryIsAnErrorThatKeepsTheJob) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit leaves";
+#endif
+  ScratchFolder folder("memory");
+  FaultPrintServer server(folder / "cups");
+  ASSERT_TRUE(server.Start());
+  const std::string temporary = folder / "tmp";
+  fs::create_directory(temporary);
+  for (const int trades : {5, 150000}) {
+    SCOPED_TRACE(std::to_string(trades) + " transactions");
+    const std::string job = folder / "job.txt";
+    std::ofstream(job, std::ios::binary) << StatementJob(trades);
+    ProgramRun run;
+    run.program = BILLPRINT_PROGRAM;
+    run.args = {job};
+    run.environment = HeadlessEnvironment(server.Socket(), temporary);
+    run.environment["TMPDIR"] = temporary;
+    run.memoryLimit = 300LL << 20;
+    const ProgramResult result = RunProgram(run);
+    if (trades == 5) {
+      EXPECT_EQ(result.status, 0) << result.standardError;
+      EXPECT_FALSE(fs::exists(job));
+      EXPECT_TRUE(server.WaitForCompletedJobs(1));
+      continue;
+    }
+    EXPECT_EQ(result.status, 1) << result.standardError;
+    EXPECT_NE(result.standardError.find("billprint: Out of memory\n"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(fs::exists(job));
+    EXPECT_EQ(Leftovers(temporary), std::vector<std::string>{});
+    EXPECT_EQ(server.CompletedJobs(), 1) << "only the small statement was printed";
+  }
+}
+
 }  // namespace
 }  // namespace billprint::hostile
