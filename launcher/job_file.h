@@ -3,8 +3,9 @@
 // only the file that was read: a path that by then names another file (a job
 // written anew under the same name, a different file at the untrimmed path)
 // or no regular file at all is left alone.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace billprint {
 
@@ -16,9 +17,9 @@ struct JobFileIdentity {
 
 enum class JobFileDeletion {
   Deleted,
-  NoFile,        // nothing at the path: nothing to do
-  AnotherFile,   // the path names a file other than the one read: left alone
-  NotDeleted,    // the file read is there but could not be removed
+  NoFile,       // nothing at the path: nothing to do
+  AnotherFile,  // the path names a file other than the one read: left alone
+  NotDeleted,   // the file read is there but could not be removed
 };
 
 // Deletes the file at path if it is still the regular file that was read;

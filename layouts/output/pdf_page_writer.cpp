@@ -1,10 +1,10 @@
 #include "layouts/output/pdf_page_writer.h"
 
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QIODevice>
 
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/output_file.h"

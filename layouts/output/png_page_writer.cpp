@@ -1,8 +1,8 @@
 #include "layouts/output/png_page_writer.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
-#include <QIODevice>
 #include <cmath>
 
 #include "layouts/output/output_file.h"

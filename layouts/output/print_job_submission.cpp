@@ -27,8 +27,8 @@ std::string ServerName() {
 class Connection {
  public:
   Connection()
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           30000, nullptr)) {}
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                           nullptr)) {}
   ~Connection() { Close(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -119,7 +119,8 @@ class SubmissionScope {
 
 std::string FindDefaultPrinter() {
   Connection server;
-  if (server.get() == nullptr) throw BillprintError("Cannot reach the print server " + ServerName());
+  if (server.get() == nullptr)
+    throw BillprintError("Cannot reach the print server " + ServerName());
   const std::optional<NamedDestination> named = DestinationFromEnvironment();
   cups_dest_t* dest =
       named ? cupsGetNamedDest(server.get(), named->name.c_str(),
@@ -158,7 +159,8 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const std::string&
   optionCount = cupsAddOption("copies", "1", optionCount, &options);
   optionCount = cupsAddOption("media", "A4", optionCount, &options);
   optionCount = cupsAddOption("sides", "one-sided", optionCount, &options);
-  const int job = cupsCreateJob(server.get(), printer.c_str(), jobName.c_str(), optionCount, options);
+  const int job =
+      cupsCreateJob(server.get(), printer.c_str(), jobName.c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);
   std::string failure;
   if (job <= 0) {

@@ -79,7 +79,8 @@ void PrintReport(Report& report, bool showProgress) {
   if (!EndsLikeAPdf(pdf)) {
     throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
-  SubmitPrintJob(printer, GbkToUtf8(report.Title()), std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+  SubmitPrintJob(printer, GbkToUtf8(report.Title()),
+                 std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
                  [&progress] {
                    progress.KeepResponsive();
                    return !progress.Cancelled();

@@ -101,8 +101,8 @@ std::optional<std::string> OutputPathConflict(const RenderOptions& options) {
     }
     if (SameFile(file.path, options.jobPath)) return onJob;
   }
-  if (files.size() == 2 &&
-      (PlaceOf(files[0].path) == PlaceOf(files[1].path) || SameFile(files[0].path, files[1].path))) {
+  if (files.size() == 2 && (PlaceOf(files[0].path) == PlaceOf(files[1].path) ||
+                            SameFile(files[0].path, files[1].path))) {
     return std::string("--pdf and --json name the same file ") + files[1].path;
   }
   if (options.pngPrefix) {
@@ -120,8 +120,8 @@ std::optional<std::string> OutputPathConflict(const RenderOptions& options) {
       if (SameFile(page, options.jobPath)) return onJob;
       for (const Output& file : files) {
         if (SameFile(page, file.path)) {
-          return std::string(file.option) + " " + file.path + " is one of the PNG pages " +
-                 prefix + "-N.png";
+          return std::string(file.option) + " " + file.path + " is one of the PNG pages " + prefix +
+                 "-N.png";
         }
       }
     }

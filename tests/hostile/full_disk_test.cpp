@@ -73,7 +73,8 @@ TEST_P(FullDisk, RenderWritesWholeFilesOrFailsWritingNothing) {
   fs::create_directories(folder_ / "home");
   ProgramRun run;
   run.program = BILLPRINT_RENDER_PROGRAM;
-  run.args = {"--date", "20241127", "--pdf", *disk_ / "out.pdf", "--json", *disk_ / "out.json", job};
+  run.args = {"--date", "20241127",          "--pdf", *disk_ / "out.pdf",
+              "--json", *disk_ / "out.json", job};
   run.environment = HeadlessEnvironment(folder_ / "no-cups.sock", folder_ / "home");
   const ProgramResult result = RunProgram(run);
 
@@ -81,7 +82,8 @@ TEST_P(FullDisk, RenderWritesWholeFilesOrFailsWritingNothing) {
   if (result.status == 0) {
     EXPECT_EQ(PdfProblem(*disk_ / "out.pdf", kPages), "");
     std::ifstream json(*disk_ / "out.json", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(json)),
+                           std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("{\"title\"", 0), 0u);
     EXPECT_EQ(text.find_last_not_of("\n"), text.rfind('}'));
   } else {
@@ -94,11 +96,9 @@ TEST_P(FullDisk, RenderWritesWholeFilesOrFailsWritingNothing) {
   EXPECT_TRUE(fs::exists(job));
 }
 
-INSTANTIATE_TEST_SUITE_P(KiB, FullDisk,
-                         ::testing::Values(8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 96, 128, 256, 1024),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                           return std::to_string(row.param) + "KiB";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KiB, FullDisk, ::testing::Values(8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 96, 128, 256, 1024),
+    [](const ::testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "KiB"; });
 
 }  // namespace
 }  // namespace billprint::hostile

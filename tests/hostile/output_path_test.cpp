@@ -105,7 +105,8 @@ const std::vector<PathCase>& Cases() {
        [](const std::string& f) {
          // A null device node of the test's own (never the system's /dev/null).
          const std::string node = f + "/null";
-         if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::vector<std::string>{};
+         if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+           return std::vector<std::string>{};
          return std::vector<std::string>{"--pdf", node, "--json", node + "-json-too"};
        },
        0, "",
@@ -155,7 +156,8 @@ const std::vector<PathCase>& Cases() {
        },
        2, "job file",
        [](const std::string& f) {
-         EXPECT_EQ(ReadAll(f + "/page-3.png").rfind("1\r\n", 0), 0u) << "the job file was overwritten";
+         EXPECT_EQ(ReadAll(f + "/page-3.png").rfind("1\r\n", 0), 0u)
+             << "the job file was overwritten";
          EXPECT_FALSE(fs::exists(f + "/page-1.png"));
        }},
       {"json_on_the_job_file_by_another_spelling",

@@ -54,7 +54,8 @@ class PrintServer : public ::testing::Test {
 
 struct ServerCase {
   const char* name;
-  std::function<void(PrintServer&, ProgramRun&, FaultPrintServer&, const std::string& folder)> setUp;
+  std::function<void(PrintServer&, ProgramRun&, FaultPrintServer&, const std::string& folder)>
+      setUp;
   std::function<std::string(const std::string& folder)> message;
 };
 
@@ -99,11 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string&) {
                      return std::string("The printer elsewhere named by PRINTER does not exist");
                    }},
-        ServerCase{"no_default_printer",
-                   [](PrintServer&, ProgramRun&, FaultPrintServer& server, const std::string&) {
-                     ASSERT_TRUE(server.RemoveQueue());
-                   },
-                   [](const std::string&) { return std::string("No default printer is installed"); }}),
+        ServerCase{
+            "no_default_printer",
+            [](PrintServer&, ProgramRun&, FaultPrintServer& server, const std::string&) {
+              ASSERT_TRUE(server.RemoveQueue());
+            },
+            [](const std::string&) { return std::string("No default printer is installed"); }}),
     [](const ::testing::TestParamInfo<ServerCase>& row) { return std::string(row.param.name); });
 
 // No time limit turns a job the server is still taking into a failure: the

@@ -120,7 +120,7 @@ TEST_P(UnopenableJobPath, CloseTimeDeletionLeavesItAlone) {
   std::error_code error;
   const bool thereBefore = fs::exists(fs::symlink_status(path, error));
   JobFileIdentity itself;
-  if (struct stat info {}; ::stat(path.c_str(), &info) == 0) itself = {info.st_dev, info.st_ino};
+  if (struct stat info{}; ::stat(path.c_str(), &info) == 0) itself = {info.st_dev, info.st_ino};
   EXPECT_NE(DeleteJobFileIfSame(path, itself), JobFileDeletion::Deleted);
   EXPECT_NE(DeleteJobFileIfSame(" " + path, itself), JobFileDeletion::Deleted);
   EXPECT_EQ(fs::exists(fs::symlink_status(path, error)), thereBefore);
