@@ -13,14 +13,14 @@
 #include <new>
 #include <utility>
 
+#include "common/billprint_error.h"
 #include "common/error_message.h"
+#include "common/gbk_codec.h"
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
-#include "common/gbk_codec.h"
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/report_output.h"
 #include "layouts/output/termination.h"
-#include "common/billprint_error.h"
 
 namespace billprint {
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "layouts/output/termination.h"
 #include "common/billprint_error.h"
+#include "layouts/output/termination.h"
 
 namespace billprint {
 namespace {

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "common/billprint_error.h"
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/output_file.h"
 #include "layouts/output/report_output.h"
-#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "common/billprint_error.h"
 #include "layouts/output/output_file.h"
 #include "layouts/output/report_output.h"
-#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

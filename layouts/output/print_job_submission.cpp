@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "layouts/output/termination.h"
 #include "common/billprint_error.h"
+#include "layouts/output/termination.h"
 
 namespace billprint {
 namespace {

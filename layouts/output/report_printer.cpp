@@ -9,13 +9,13 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "layouts/output/output_file.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/print_job_submission.h"
 #include "layouts/output/print_progress.h"
 #include "layouts/output/report_output.h"
-#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <vector>
 
+#include "common/billprint_error.h"
 #include "layouts/engine/page_json.h"
 #include "layouts/output/output_file.h"
-#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

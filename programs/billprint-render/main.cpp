@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "programs/billprint-render/json_file.h"
-#include "programs/billprint-render/output_paths.h"
-#include "programs/billprint-render/render_job.h"
-#include "programs/billprint-render/render_options.h"
+#include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"
 #include "layouts/output/termination.h"
-#include "common/billprint_error.h"
+#include "programs/billprint-render/json_file.h"
+#include "programs/billprint-render/output_paths.h"
+#include "programs/billprint-render/render_job.h"
+#include "programs/billprint-render/render_options.h"
 
 namespace {
 

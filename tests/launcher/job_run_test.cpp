@@ -1,5 +1,4 @@
 #include "launcher/job_run.h"
-#include "layouts/report_factory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "layouts/fund_transaction_report.h"
 #include "layouts/preprinted_form_design.h"
 #include "layouts/preprinted_form_report.h"
+#include "layouts/report_factory.h"
 
 namespace billprint {
 namespace {
