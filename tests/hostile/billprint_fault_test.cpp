@@ -25,16 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Has a print job begun to spool in folder? (Qt's runtime folder, which it
-// also makes there when none is set, does not count.)
-bool HoldsPrintSpool(const std::string& folder) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().filename().string().rfind("runtime-", 0) != 0) return true;
-  }
-  return false;
-}
-
 class BillprintFault : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +46,7 @@ class BillprintFault : public ::testing::Test {
     run.environment = HeadlessEnvironment(server_.Socket(), folder_ / "home");
     if (!temporaryFolder_.empty()) run.environment["TMPDIR"] = temporaryFolder_;
     run.asNobody = asNobody;
+    run.started = started_;
     run.timeLimitSeconds = 240;
     return RunProgram(run);
   }
@@ -66,6 +57,7 @@ class BillprintFault : public ::testing::Test {
 
   ScratchFolder folder_{"faults"};
   std::string temporaryFolder_;  // TMPDIR of the runs when set
+  std::function<void(pid_t)> started_;  // ProgramRun::started of the runs
   FaultPrintServer server_{folder_ / "cups"};
 };
 
@@ -90,22 +82,17 @@ TEST_F(BillprintFault, ServerRefusingTheJobIsAnErrorAndKeepsTheJobFile) {
 
 TEST_F(BillprintFault, ServerStoppingWhileTheStatementIsPrintedIsAnErrorAndKeepsTheJobFile) {
   const std::string job = folder_ / "job.txt";
-  // Long enough (hundreds of pages) that the job is still being printed when
-  // the server goes: it stops as soon as the print job's spool file appears in
-  // the program's temporary folder, that is once the printer has been chosen
-  // and the first page is being drawn.
-  WriteJob(job, StatementJob(20000));
-  const std::string spool = folder_ / "tmp";
-  fs::create_directory(spool);
-  fs::permissions(spool, fs::perms::all);
-  temporaryFolder_ = spool;
-  std::thread stopper([this, spool] {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!HoldsPrintSpool(spool) && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    server_.Stop();
-  });
+  // Long enough (hundreds of pages) that the statement is still being drawn
+  // when the server goes, a second after the start: the printer has been
+  // chosen by then, and the job cannot be handed over.
+  WriteJob(job, StatementJob(40000));
+  std::thread stopper;
+  started_ = [this, &stopper](pid_t) {
+    stopper = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      server_.Stop();
+    });
+  };
   const ProgramResult result = Billprint({job});
   stopper.join();
   EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status << ": " << result.standardError;

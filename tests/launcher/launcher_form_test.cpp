@@ -121,7 +121,8 @@ TEST_F(LauncherFormTest, BlanksAroundPathAfterSuccess) {
 
 TEST_F(LauncherFormTest, BlanksAroundPathAfterFailure) {
   // A relative path whose untrimmed form names a file of its own: the job run
-  // cannot open the trimmed name; closing the launcher deletes the untrimmed one.
+  // cannot open the trimmed name; closing the launcher leaves the untrimmed
+  // one, which was never read: only the file the job run read is ever deleted.
   const fs::path saved = fs::current_path();
   fs::current_path(dir_);
   Write(" job.txt ", "3\r\n");
@@ -132,7 +133,7 @@ TEST_F(LauncherFormTest, BlanksAroundPathAfterFailure) {
     EXPECT_EQ(box_->text, QString("Cannot open file job.txt."));
     EXPECT_TRUE(fs::exists(" job.txt "));
     form.close();
-    EXPECT_FALSE(fs::exists(" job.txt "));
+    EXPECT_TRUE(fs::exists(" job.txt "));
     EXPECT_EQ(form.ExitStatus(), 1);
   }
   fs::current_path(saved);
