@@ -22,8 +22,6 @@
 
 namespace billprint {
 
-TfrmBillPrintVORN* frmBillPrintVORN = nullptr;
-
 namespace {
 
 constexpr std::string_view kCaption = "\xB5\xA5\xB7\xE2\xB4\xF2\xD3\xA1";  // 单封打印
@@ -45,9 +43,7 @@ TfrmBillPrintVORN::TfrmBillPrintVORN(std::vector<std::string> args, Mode mode, Q
   tmrAutoPrint.start();
 }
 
-TfrmBillPrintVORN::~TfrmBillPrintVORN() {
-  if (frmBillPrintVORN == this) frmBillPrintVORN = nullptr;
-}
+TfrmBillPrintVORN::~TfrmBillPrintVORN() = default;
 
 void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   JobRunPlatform platform;

@@ -73,7 +73,4 @@ class TfrmBillPrintVORN : public QWidget {
   bool jobRunning_ = false;
 };
 
-// The launcher form of the running program (set by the program's entry).
-extern TfrmBillPrintVORN* frmBillPrintVORN;
-
 }  // namespace billprint

@@ -28,7 +28,6 @@ int main(int argc, char** argv) {
 
   billprint::TfrmBillPrintVORN form(args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
                                                     : billprint::TfrmBillPrintVORN::Mode::Windows);
-  billprint::frmBillPrintVORN = &form;
   // The launcher is the main form: when it closes, the program ends.
   QObject::connect(&form, &billprint::TfrmBillPrintVORN::Ended, &application,
                    [](int status) { QCoreApplication::exit(status); });
