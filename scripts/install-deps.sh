@@ -11,6 +11,7 @@ packages=(
   fonts-arphic-uming fontconfig
   clang libclang-rt-14-dev llvm-14
   python3 hyperfine
+  dpkg-dev man-db groff-base lintian
 )
 
 missing=()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds a release of billprint in build-release/ and writes the Debian
+# package dist/billprint_<version>_<arch>.deb with CPack, then checks it with
+# lintian (when installed), which must report no error.
+# BILLPRINT_JOBS sets the number of parallel compile jobs (default: all cores),
+# BILLPRINT_RELEASE_BUILD_DIR another build folder.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BILLPRINT_RELEASE_BUILD_DIR:-$root/build-release}"
+dist="$root/dist"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DBILLPRINT_TESTS=OFF -DBILLPRINT_BENCH=OFF -DBILLPRINT_SANITIZE=OFF -DBILLPRINT_FUZZ=OFF
+cmake --build "$build" -j "${BILLPRINT_JOBS:-$(nproc)}"
+
+# CPack stages and packs under the build folder; only the package goes to dist/.
+rm -rf "$build/deb"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build/deb"
+mkdir -p "$dist"
+for deb in "$build"/deb/billprint_*.deb; do
+  cp "$deb" "$dist/"
+  package="$dist/$(basename "$deb")"
+done
+echo "package: $package"
+
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error "$package"
+fi
