@@ -9,9 +9,16 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BILLPRINT_RELEASE_BUILD_DIR:-$root/build-release}"
 dist="$root/dist"
+cd "$root"
 
 "$root/scripts/install-deps.sh"
+# Debian's hardening flags (fortified libc calls, stack protector, full RELRO
+# with immediate binding), as Debian's own packages are built.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DBILLPRINT_TESTS=OFF -DBILLPRINT_BENCH=OFF -DBILLPRINT_SANITIZE=OFF -DBILLPRINT_FUZZ=OFF
 cmake --build "$build" -j "${BILLPRINT_JOBS:-$(nproc)}"
 

@@ -103,8 +103,7 @@ TEST_F(DebianPackage, ControlFieldsNameTheVersionAndTheRunTimeNeeds) {
   // as dpkg-shlibdeps found them.
   EXPECT_THAT(fields.at("Depends"),
               AllOf(HasSubstr("fonts-arphic-uming"), HasSubstr("cups-client"),
-                    HasSubstr("libqt6gui6"), HasSubstr("libqt6printsupport6"),
-                    HasSubstr("libc6")));
+                    HasSubstr("libqt6gui6"), HasSubstr("libqt6printsupport6"), HasSubstr("libc6")));
 }
 
 TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
@@ -119,10 +118,14 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
         doc + "copyright", doc + "changelog.gz", doc + "examples/fund-transaction.job"}) {
     EXPECT_TRUE(contents.count(path)) << path << " missing from\n" << listing.out;
   }
-  static const std::set<std::string> kFolders = {
-      "/usr",           "/usr/bin",          "/usr/share",
-      "/usr/share/man", "/usr/share/man/man1", "/usr/share/doc",
-      "/usr/share/doc/billprint", "/usr/share/doc/billprint/examples"};
+  static const std::set<std::string> kFolders = {"/usr",
+                                                 "/usr/bin",
+                                                 "/usr/share",
+                                                 "/usr/share/man",
+                                                 "/usr/share/man/man1",
+                                                 "/usr/share/doc",
+                                                 "/usr/share/doc/billprint",
+                                                 "/usr/share/doc/billprint/examples"};
   for (const auto& [path, entry] : contents) {
     EXPECT_EQ(entry.owner, "root/root") << path;
     if (kFolders.count(path)) {
@@ -143,8 +146,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
 TEST_F(DebianPackage, UnpackedRendererLaysTheExampleJobOutAsPdf) {
   const auto root = Unpacked();
   const std::string pdf = root->File("statement.pdf");
-  const std::string example =
-      root->File("usr/share/doc/billprint/examples/fund-transaction.job");
+  const std::string example = root->File("usr/share/doc/billprint/examples/fund-transaction.job");
   const CommandResult render = RunCommand(root->File("usr/bin/billprint-render"),
                                           {"--date", "20261215", "--pdf", pdf, example});
   ASSERT_EQ(render.status, 0) << render.err;
@@ -152,7 +154,10 @@ TEST_F(DebianPackage, UnpackedRendererLaysTheExampleJobOutAsPdf) {
   ASSERT_EQ(info.status, 0) << info.err;
   EXPECT_THAT(info.out, HasSubstr("(A4)"));
   EXPECT_EQ(PdfPageCount(pdf), 2);
-  EXPECT_THAT(PdfText(pdf), HasSubstr("开放式基金"));
+  const std::string text = PdfText(pdf);
+  for (const char* shown : {"824628194821", "余额表", "交易清单"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in the PDF's text";
+  }
   EXPECT_TRUE(FileExists(example)) << "the renderer never deletes its job file";
 }
 
@@ -169,8 +174,7 @@ TEST_F(DebianPackage, ManualPagesRenderWithoutWarnings) {
     for (const char* locale : {"C.UTF-8", "C"}) {
       const CommandResult shown =
           RunCommand("man", {"--warnings=w", "-l", page.path().string()},
-                     {std::string("LC_ALL=") + locale, "MANWIDTH=80", "MANPAGER=cat",
-                      "PAGER=cat"});
+                     {std::string("LC_ALL=") + locale, "MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
       EXPECT_EQ(shown.status, 0) << name << " " << locale << ": " << shown.err;
       EXPECT_THAT(shown.err, IsEmpty()) << name << " " << locale;
       for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "JOB FILE FORMAT",
@@ -193,11 +197,10 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
   const CommandResult install =
       RunCommand(BILLPRINT_CMAKE, {"--install", BILLPRINT_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* path :
-       {"bin/billprint", "bin/billprint-render", "share/man/man1/billprint.1.gz",
-        "share/man/man1/billprint-render.1.gz", "share/doc/billprint/README.md",
-        "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
-        "share/doc/billprint/examples/fund-transaction.job"}) {
+  for (const char* path : {"bin/billprint", "bin/billprint-render", "share/man/man1/billprint.1.gz",
+                           "share/man/man1/billprint-render.1.gz", "share/doc/billprint/README.md",
+                           "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
+                           "share/doc/billprint/examples/fund-transaction.job"}) {
     EXPECT_TRUE(FileExists(prefix + "/" + path)) << path;
   }
   // Nothing lands outside the prefix's own folders.
