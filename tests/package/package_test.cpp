@@ -111,11 +111,21 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
   ASSERT_EQ(listing.status, 0) << listing.err;
   const auto contents = Contents(listing.out);
   const std::string doc = "/usr/share/doc/billprint/";
-  for (const std::string& path :
-       {std::string("/usr/bin/billprint"), std::string("/usr/bin/billprint-render"),
-        std::string("/usr/share/man/man1/billprint.1.gz"),
-        std::string("/usr/share/man/man1/billprint-render.1.gz"), doc + "README.md",
-        doc + "copyright", doc + "changelog.gz", doc + "examples/fund-transaction.job"}) {
+  std::vector<std::string> expected = {"/usr/bin/billprint",
+                                       "/usr/bin/billprint-render",
+                                       "/usr/share/man/man1/billprint.1.gz",
+                                       "/usr/share/man/man1/billprint-render.1.gz",
+                                       doc + "README.md",
+                                       doc + "copyright",
+                                       doc + "changelog.gz"};
+  // Every example job of the source tree.
+  for (const auto& example :
+       std::filesystem::directory_iterator(BILLPRINT_SOURCE_DIR "/examples")) {
+    if (example.path().extension() == ".job") {
+      expected.push_back(doc + "examples/" + example.path().filename().string());
+    }
+  }
+  for (const std::string& path : expected) {
     EXPECT_TRUE(contents.count(path)) << path << " missing from\n" << listing.out;
   }
   static const std::set<std::string> kFolders = {"/usr",
