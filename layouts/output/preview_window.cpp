@@ -4,10 +4,11 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -98,7 +99,10 @@ QWidget* PreviewWindow::BuildPageBox() {
   const int count = view_->PageCount();
   pageBox_ = new QLineEdit(box);
   pageBox_->setObjectName(QStringLiteral("previewPageBox"));
-  pageBox_->setValidator(new QIntValidator(1, std::max(count, 1), pageBox_));
+  // Digits only; a number past the pages there are is not taken, and the box
+  // shows the current page again once editing ends.
+  pageBox_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), pageBox_));
   pageBox_->setAlignment(Qt::AlignRight);
   pageBox_->setToolTip(QStringLiteral("页码：输入页码后按 Enter 转到该页"));
   const int digits = static_cast<int>(QString::number(std::max(count, 1)).size());
@@ -214,7 +218,7 @@ void PreviewWindow::GoToPage(int page) {
 void PreviewWindow::TakePageBox() {
   bool number = false;
   const int page = pageBox_->text().toInt(&number);
-  if (number) GoToPage(page);
+  if (number && page >= 1 && page <= PageCount()) GoToPage(page);
   UpdatePageControls();
   view_->setFocus();
 }
