@@ -39,7 +39,9 @@ TfrmBillPrintVORN::TfrmBillPrintVORN(std::vector<std::string> args, Mode mode, Q
   setFont(font);
   resize(kOuterWidth, kOuterHeight);  // the frame is taken off once it is known
 
-  // The timer counts from the form's creation and fires once.
+  // The timer counts from the form's creation and fires once, never early
+  // (a coarse timer may fire up to 5 % before its interval).
+  tmrAutoPrint.setTimerType(Qt::PreciseTimer);
   tmrAutoPrint.setSingleShot(true);
   tmrAutoPrint.setInterval(kTimerIntervalMs);
   connect(&tmrAutoPrint, &QTimer::timeout, this, &TfrmBillPrintVORN::tmrAutoPrintTimer);
