@@ -40,7 +40,9 @@ TEST_P(ChooseDisplayTest, WindowsOnlyWhereADisplayOpens) {
   EXPECT_EQ(choice.windows, c.windows);
   EXPECT_EQ(choice.qtPlatform, c.chosen);
   EXPECT_LE(x11Probes, 1);
-  if (*c.x11 == '\0') EXPECT_EQ(x11Probes, 0);  // nothing named, nothing tried
+  if (*c.x11 == '\0') {
+    EXPECT_EQ(x11Probes, 0);  // nothing named, nothing tried
+  }
 }
 
 const std::optional<std::string> kLeft;  // Qt's own choice stays
