@@ -95,8 +95,14 @@ void PageView::ApplyZoom(double zoom) {
   zoom_ = zoom;
   UpdateScrollBars();
   const QSize content = SheetSize() + QSize(2 * kMargin, 2 * kMargin);
-  h->setValue(static_cast<int>(std::lround(fx * content.width() - viewport()->width() / 2.0)));
-  v->setValue(static_cast<int>(std::lround(fy * content.height() - viewport()->height() / 2.0)));
+  if (isVisible()) {
+    h->setValue(static_cast<int>(std::lround(fx * content.width() - viewport()->width() / 2.0)));
+    v->setValue(static_cast<int>(std::lround(fy * content.height() - viewport()->height() / 2.0)));
+  } else {
+    // Not yet shown: the page opens at its top.
+    h->setValue(0);
+    v->setValue(0);
+  }
   viewport()->update();
   if (Zoom() != before) emit zoomChanged(Zoom());
 }

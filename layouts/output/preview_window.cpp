@@ -104,7 +104,7 @@ QWidget* PreviewWindow::BuildPageBox() {
   pageBox_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), pageBox_));
   pageBox_->setAlignment(Qt::AlignRight);
-  pageBox_->setToolTip(QStringLiteral("页码：输入页码后按 Enter 转到该页"));
+  pageBox_->setToolTip(QStringLiteral("页码：输入页码后按 Enter 转到该页 (Ctrl+G)"));
   const int digits = static_cast<int>(QString::number(std::max(count, 1)).size());
   pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(digits + 1, u'0')) +
                           16);
@@ -172,6 +172,13 @@ void PreviewWindow::BuildToolBar() {
       ToolTip(QStringLiteral("在默认打印机上打印，不再询问"), printAction_->shortcuts()));
   QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"),
                              {QKeySequence(Qt::Key_Escape)});
+  // Ctrl+G puts the cursor in the page box, ready for a page number.
+  QAction* goToPage = AddAction(QStringLiteral("previewGoToPage"), QStringLiteral("转到页"),
+                                {QKeySequence(Qt::CTRL | Qt::Key_G)});
+  connect(goToPage, &QAction::triggered, this, [this] {
+    pageBox_->setFocus(Qt::ShortcutFocusReason);
+    pageBox_->selectAll();
+  });
 
   connect(firstAction_, &QAction::triggered, this, [this] { GoToPage(1); });
   connect(prevAction_, &QAction::triggered, this, [this] { GoToPage(CurrentPage() - 1); });
