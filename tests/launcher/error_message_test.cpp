@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 namespace {
