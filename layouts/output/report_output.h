@@ -30,6 +30,18 @@ inline constexpr int kMinPngDpi = 10;
 inline constexpr int kMaxPngDpi = 600;  // an A4 page at 600 dpi is 139 MB of pixels
 void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 
+// What became of one print run.
+struct PrintResult {
+  enum class Outcome {
+    Sent,       // the job went to the printer
+    Cancelled,  // the user cancelled it: nothing was sent
+    NoPages,    // the run printed no page: no job
+  };
+  Outcome outcome = Outcome::NoPages;
+  std::string printer;  // the default printer's name (UTF-8)
+  int pages = 0;        // pages sent
+};
+
 // Print: one run of the report on the system's default printer, A4 portrait,
 // full page, one copy, no dialog, print job named after the report title, with
 // a progress window (Cancel) when a widget application runs and showProgress.
@@ -38,7 +50,7 @@ void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 // also after a cancel or a failure; a run that prints no page sends no job.
 // Throws BillprintError "No default printer is installed" (before any run)
 // or when the job cannot be written or CUPS does not accept it.
-void PrintReport(Report& report, bool showProgress = true);
+PrintResult PrintReport(Report& report, bool showProgress = true);
 
 // Preview: one run of the report shown in a preview window captioned with the
 // report title (page buttons, zoom, Print, Close); its Print button starts

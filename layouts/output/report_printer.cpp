@@ -61,17 +61,19 @@ void SetUpSheet(QPrinter& printer, const QString& jobName, const QString& pdfPat
 
 }  // namespace
 
-void PrintReport(Report& report, bool showProgress) {
+PrintResult PrintReport(Report& report, bool showProgress) {
   RequireGuiApplication("Printing");
   // Qt itself would print to the first printer it finds, or fail silently.
   const QString printerName = QPrinterInfo::defaultPrinterName();
   if (printerName.isEmpty()) throw BillprintError("No default printer is installed");
   const std::string printerText = printerName.toStdString();
 
+  PrintResult result;
+  result.printer = printerText;
   const RenderedReport pages = report.Run();
   // A run whose before-print handler cleared its print flag prints nothing:
   // no job, so no after-print either.
-  if (pages.pages.empty()) return;
+  if (pages.pages.empty()) return result;
 
   QTemporaryDir spool;
   if (!spool.isValid()) {
@@ -99,11 +101,17 @@ void PrintReport(Report& report, bool showProgress) {
     progress.PageDone(static_cast<int>(i + 1));
   }
   const bool ended = painter.end();
-  if (progress.Cancelled()) return;  // nothing is sent
+  if (progress.Cancelled()) {  // nothing is sent
+    result.outcome = PrintResult::Outcome::Cancelled;
+    return result;
+  }
   if (!ended || printer.printerState() == QPrinter::Error) {
     throw BillprintError("The print job for the printer " + printerText + " could not be written");
   }
   SubmitPrintJob(printerName, jobName, pdfPath);
+  result.outcome = PrintResult::Outcome::Sent;
+  result.pages = static_cast<int>(pages.pages.size());
+  return result;
 }
 
 }  // namespace billprint

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "billprint_version.h"
 #include "programs/billprint-render/json_file.h"
 #include "programs/billprint-render/render_job.h"
 #include "programs/billprint-render/render_options.h"
@@ -20,6 +21,7 @@
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"
 #include "common/billprint_error.h"
+#include "launcher/job_lines.h"
 
 namespace {
 
@@ -100,15 +102,25 @@ int main(int argc, char** argv) {
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const billprint::UsageError& error) {
-    std::cerr << "billprint-render: " << error.what() << '\n' << billprint::kRenderUsage;
+    std::cerr << "billprint-render: " << error.what() << " (see billprint-render --help)\n";
     return kExitUsage;
   }
   if (options.help) {
     std::cout << billprint::kRenderUsage;
     return kExitDone;
   }
+  if (options.version) {
+    std::cout << "billprint-render " << BILLPRINT_VERSION << '\n';
+    return kExitDone;
+  }
   try {
     return Render(options);
+  } catch (const billprint::FileOpenError& error) {
+    // The launcher's error box keeps its designed text; here the system's
+    // reason helps whoever runs the renderer.
+    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << ": "
+              << error.Reason() << '\n';
+    return kExitJobFailed;
   } catch (const std::exception& error) {
     // Messages are GBK (or ASCII) inside the program.
     std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << '\n';

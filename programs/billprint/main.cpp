@@ -1,5 +1,5 @@
 // billprint: prints one account statement from a print job file, then deletes
-// the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]
+// the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]] (see usage.cpp)
 #include <malloc.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 
 #include "launcher/form/display_mode.h"
 #include "launcher/form/launcher_form.h"
+#include "programs/billprint/usage.h"
 
 int main(int argc, char** argv) {
   // Keep the large page buffers of PDF output instead of returning them to the
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // The job's arguments are taken as given; Qt sees only the program's name,
   // so that no argument is read as one of its own options.
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = billprint::AnswerInfoOption(args)) return *status;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
 

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A print server that is not there: no default printer, and the
                       // statement must not be lost without a word.
                       FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job",
-                                  "no-such-server.sock", ""}),
+                                  "no-such-server.sock", "No default printer is installed"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(BillprintProgramTest, MissingJobFileMessageNamesTrimmedPath) {
