@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, argv);
   const double startedMiB = PeakMiB();
   billprint::TfrmBillPrintVORN form({copy.string()}, billprint::TfrmBillPrintVORN::Mode::Windows);
-  billprint::frmBillPrintVORN = &form;
   QObject::connect(&form, &billprint::TfrmBillPrintVORN::Ended, &application,
                    [](int status) { QCoreApplication::exit(status); });
   JobStart jobStart(sinceStart);
