@@ -20,7 +20,11 @@ namespace {
 
 constexpr int kFirstDataLine = 4;
 
-std::string Quoted(char byte) { return std::string("\"") + byte + "\""; }
+// A delimiter or quote shown in a message: ',' or "'".
+std::string Quoted(char byte) {
+  const char mark = byte == '\'' ? '"' : '\'';
+  return std::string(1, mark) + byte + mark;
+}
 
 std::string NumberList(const std::vector<int>& numbers) {
   std::string text;
@@ -69,11 +73,13 @@ void CheckSplit(std::vector<JobProblem>& problems, int lineNumber, std::string_v
   const std::optional<DelimiterAndQuote> own = InferDelimiterAndQuote(line, header);
   const bool ownIsOther = own && (own->delimiter != delimiter || own->quote != quote);
   if (given.clean &&
-      !(ownIsOther && ReadRecordForm(line, own->delimiter, own->quote, header).fields >
-                          given.fields)) {
+      !(ownIsOther &&
+        ReadRecordForm(line, own->delimiter, own->quote, header).fields > given.fields)) {
     return;
   }
-  std::string message = std::string(header ? "header" : line[1] == '2' ? "holding" : "transaction") +
+  std::string message = std::string(header           ? "header"
+                                    : line[1] == '2' ? "holding"
+                                                     : "transaction") +
                         " record does not split with delimiter " + Quoted(delimiter) +
                         " and quote " + Quoted(quote);
   if (!given.clean) message += " (its form breaks at byte " + std::to_string(given.badByte) + ")";
@@ -95,11 +101,11 @@ void CheckTableFields(std::vector<JobProblem>& problems, int lineNumber, std::st
   const int fields = TableFieldCount(line, delimiter);
   if (fields <= RecordTable::kColumnCount) return;
   const bool holding = line[1] == '2';
-  problems.push_back(Problem(
-      JobProblemKind::TooManyFields, lineNumber,
-      std::string(holding ? "holding" : "transaction") + " record has " + std::to_string(fields) +
-          " fields, more than 40: the job fails with \"" +
-          LoadError(line, delimiter, holding ? "mdtTemp2" : "mdtTemp3") + "\""));
+  problems.push_back(
+      Problem(JobProblemKind::TooManyFields, lineNumber,
+              std::string(holding ? "holding" : "transaction") + " record has " +
+                  std::to_string(fields) + " fields, more than 40: the job fails with \"" +
+                  LoadError(line, delimiter, holding ? "mdtTemp2" : "mdtTemp3") + "\""));
 }
 
 void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::string_view line,
@@ -116,7 +122,8 @@ void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::s
   }
   const bool lastFieldMissing = ShowsLastFieldValue(kind) && !hasLastField;
   if (missing.empty() && !lastFieldMissing) return;
-  std::string message = "header record has " + std::to_string(numbered) + " numbered fields";
+  std::string message = "header record has " + std::to_string(numbered) +
+                        (numbered == 1 ? " numbered field" : " numbered fields");
   if (hasLastField) message += " and a final field";
   message += "; the layout shows ";
   if (!missing.empty()) {
@@ -137,9 +144,9 @@ void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::s
 
 void CheckText(std::vector<JobProblem>& problems, int lineNumber, std::string_view line) {
   if (const auto bad = FirstNonGbkByte(line)) {
-    problems.push_back(Problem(JobProblemKind::NotGbk, lineNumber,
-                               "byte " + std::to_string(*bad) +
-                                   " is not GBK text: it prints as a replacement mark"));
+    problems.push_back(Problem(
+        JobProblemKind::NotGbk, lineNumber,
+        "byte " + std::to_string(*bad) + " is not GBK text: it prints as a replacement mark"));
   } else if (LooksLikeUtf8Chinese(line)) {
     problems.push_back(Problem(JobProblemKind::NotGbk, lineNumber,
                                "the line is UTF-8, not GBK: its Chinese text prints garbled"));
@@ -176,7 +183,8 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
   if (kind == LayoutKind::None) {
     std::string message = "line 1 \"" + check.layoutKind +
                           "\" names no layout (\"0\", \"1\" or \"2\"): nothing is printed";
-    if (kindLine.substr(0, 3) == "\xEF\xBB\xBF") message += " (it begins with a UTF-8 byte-order mark)";
+    if (kindLine.substr(0, 3) == "\xEF\xBB\xBF")
+      message += " (it begins with a UTF-8 byte-order mark)";
     check.problems.push_back(Problem(JobProblemKind::NoLayout, 1, message));
   }
 

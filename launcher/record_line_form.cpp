@@ -27,7 +27,7 @@ RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, boo
   int fields = 0;
   for (;;) {
     const std::string_view rest = text.substr(start);
-    const std::size_t p = FindGbk(rest, separator);  // 1-based, 0 when none
+    const std::size_t p = FindGbk(rest, separator);                // 1-based, 0 when none
     const std::size_t end = p == 0 ? text.size() : start + p - 1;  // offset of D (or the end)
     ++fields;
     // The field must close with its own quote right before D (or the line's end).
@@ -44,8 +44,7 @@ RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, boo
   return {true, fields, 0};
 }
 
-std::optional<DelimiterAndQuote> InferDelimiterAndQuote(std::string_view line,
-                                                        bool headerRecord) {
+std::optional<DelimiterAndQuote> InferDelimiterAndQuote(std::string_view line, bool headerRecord) {
   const std::string_view text = WithoutTrailingBlanks(line);
   if (text.size() < 7 || text[0] != text[2]) return std::nullopt;
   const DelimiterAndQuote pair{text[3], text[0]};

@@ -12,8 +12,8 @@ namespace billprint {
 
 struct RecordForm {
   bool clean = false;
-  int fields = 0;            // when clean
-  std::size_t badByte = 0;   // when not clean: 1-based byte where the form breaks
+  int fields = 0;           // when clean
+  std::size_t badByte = 0;  // when not clean: 1-based byte where the form breaks
 };
 
 RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, bool headerRecord);

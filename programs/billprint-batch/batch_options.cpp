@@ -47,8 +47,7 @@ void ReadShard(const std::string& value, BatchOptions& options) {
     throw UsageError("--shard takes I/N (I from 0 to N-1), not \"" + value + "\"");
   }
   options.shardCount = WholeNumber("--shard N", value.substr(slash + 1), 1, 1 << 20);
-  options.shardIndex =
-      WholeNumber("--shard I", value.substr(0, slash), 0, options.shardCount - 1);
+  options.shardIndex = WholeNumber("--shard I", value.substr(0, slash), 0, options.shardCount - 1);
 }
 
 }  // namespace
@@ -85,8 +84,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
     }
     static constexpr std::string_view kTakesValue[] = {
-        "--out",  "--jobs",      "--shard", "--report", "--date",
-        "--from", "--delimiter", "--quote"};
+        "--out", "--jobs", "--shard", "--report", "--date", "--from", "--delimiter", "--quote"};
     bool known = false;
     for (const auto option : kTakesValue) known = known || name == option;
     if (!known) throw UsageError("unknown option " + name);

@@ -69,9 +69,8 @@ void BatchReport::Finish(bool stopped) {
   std::fprintf(stderr,
                "billprint-batch: %s%d jobs: %d printed, %d skipped, %d failed, %d no layout in "
                "%.1f s (%.1f statements/s)\n",
-               stopped ? "stopped after " : "", printed_ + skipped_ + failed_ + noLayout_,
-               printed_, skipped_, failed_, noLayout_, seconds,
-               seconds > 0 ? printed_ / seconds : 0.0);
+               stopped ? "stopped after " : "", printed_ + skipped_ + failed_ + noLayout_, printed_,
+               skipped_, failed_, noLayout_, seconds, seconds > 0 ? printed_ / seconds : 0.0);
   if (writeFailed_) std::fprintf(stderr, "billprint-batch: the report could not be written\n");
 }
 

@@ -44,7 +44,8 @@ std::optional<JobEntry> JobSource::NextUnfiltered() {
         folder_->increment(error);
         if (error) {
           folder_.reset();
-          return JobEntry{folderPath_, "Cannot read folder " + folderPath_ + ": " + error.message()};
+          return JobEntry{folderPath_,
+                          "Cannot read folder " + folderPath_ + ": " + error.message()};
         }
         std::error_code ignored;
         if (entry.path().extension() == ".job" && entry.is_regular_file(ignored)) {

@@ -41,8 +41,8 @@ int RemoveLeftoverParts(const std::string& outDir, int shardIndex, int shardCoun
     const std::string name = it->path().filename().string();
     const std::string stem = StemOfPartFile(name);
     if (stem.empty()) continue;
-    if (shardCount > 1 && static_cast<int>(StableHash(stem) % static_cast<std::uint64_t>(
-                                               shardCount)) != shardIndex) {
+    if (shardCount > 1 &&
+        static_cast<int>(StableHash(stem) % static_cast<std::uint64_t>(shardCount)) != shardIndex) {
       continue;
     }
     std::error_code ignored;

@@ -54,8 +54,8 @@ std::string CheckSummary(const JobCheck& check) {
 RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
-    const bool onlyNoLayout = check.problems.size() == 1 &&
-                              check.problems[0].kind == JobProblemKind::NoLayout;
+    const bool onlyNoLayout =
+        check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
     if (!check.Clean() && !onlyNoLayout) return {"failed", 0, CheckSummary(check)};
   }
   RenderOptions options;
@@ -138,7 +138,8 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
         RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings);
     g_rendering = 0;
     if (g_stop != 0) break;
-    if (!WriteMessage(outcomeFd, {outcome.status, std::to_string(outcome.pages), outcome.message})) {
+    if (!WriteMessage(outcomeFd,
+                      {outcome.status, std::to_string(outcome.pages), outcome.message})) {
       break;
     }
   }
