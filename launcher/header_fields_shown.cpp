@@ -19,4 +19,8 @@ std::vector<int> HeaderFieldsShown(LayoutKind kind) {
 
 bool ShowsLastFieldValue(LayoutKind kind) { return kind == LayoutKind::PreprintedForm; }
 
+int FieldSharingLastFieldLabels(LayoutKind kind) {
+  return kind == LayoutKind::PreprintedForm ? 38 : 0;
+}
+
 }  // namespace billprint

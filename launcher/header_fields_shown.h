@@ -10,5 +10,8 @@ namespace billprint {
 // Ascending field numbers; empty for LayoutKind::None.
 std::vector<int> HeaderFieldsShown(LayoutKind kind);
 bool ShowsLastFieldValue(LayoutKind kind);
+// The field whose labels also show the last-field value (so a record whose
+// final field is that field still shows it); 0 when there is none.
+int FieldSharingLastFieldLabels(LayoutKind kind);
 
 }  // namespace billprint

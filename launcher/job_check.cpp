@@ -118,7 +118,9 @@ void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::s
       [&](std::string_view) { hasLastField = true; });
   std::vector<int> missing;
   for (const int field : HeaderFieldsShown(kind)) {
-    if (field > numbered) missing.push_back(field);
+    const bool shownAsFinalField =
+        hasLastField && field == numbered + 1 && field == FieldSharingLastFieldLabels(kind);
+    if (field > numbered && !shownAsFinalField) missing.push_back(field);
   }
   const bool lastFieldMissing = ShowsLastFieldValue(kind) && !hasLastField;
   if (missing.empty() && !lastFieldMissing) return;
