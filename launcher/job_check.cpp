@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
 #include "launcher/control_lines.h"
 #include "launcher/header_fields_shown.h"
 #include "launcher/job_lines.h"
 #include "launcher/record_line_form.h"
 #include "launcher/text_encoding_scan.h"
-#include "layouts/engine/gbk_codec.h"
-#include "statement/billprint_error.h"
 #include "statement/gbk_text.h"
 #include "statement/header_record.h"
 #include "statement/record_table.h"
@@ -133,7 +133,15 @@ void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::s
     if (lastFieldMissing) message += " and ";
   }
   if (lastFieldMissing) message += "the record's final field";
-  message += ", so their labels print their design captions or nothing";
+  std::string labels;
+  for (const int field : missing) {
+    for (const std::string_view label : HeaderFieldLabels(kind, field)) {
+      labels += std::string(labels.empty() ? "" : ", ") + std::string(label);
+    }
+  }
+  message += ", so their labels";
+  if (!labels.empty()) message += " (" + labels + ")";
+  message += " print their design captions or nothing";
   if (hasLastField && !ShowsLastFieldValue(kind) &&
       std::find(missing.begin(), missing.end(), numbered + 1) != missing.end()) {
     message += " (field " + std::to_string(numbered + 1) +

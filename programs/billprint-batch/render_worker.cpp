@@ -13,11 +13,11 @@
 #include <system_error>
 
 #include "launcher/job_check.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "programs/billprint-batch/worker_channel.h"
 #include "programs/billprint-render/render_job.h"
-#include "statement/billprint_error.h"
+#include "common/billprint_error.h"
 
 namespace billprint {
 namespace {

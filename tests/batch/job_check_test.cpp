@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launcher/job_lines.h"
-#include "layouts/engine/gbk_codec.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 namespace {
