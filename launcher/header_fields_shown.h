@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layouts/statement_report.h"
+#include "layouts/report_factory.h"
 
 namespace billprint {
 
