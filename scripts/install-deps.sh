@@ -10,7 +10,7 @@ packages=(
   cups cups-client cups-ipp-utils poppler-utils
   fonts-arphic-uming fontconfig
   clang libclang-rt-14-dev llvm-14
-  python3 hyperfine
+  python3 hyperfine parallel
   dpkg-dev man-db groff-base lintian
 )
 
