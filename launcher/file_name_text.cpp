@@ -1,38 +1,23 @@
 #include "launcher/file_name_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 
-namespace {
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
 std::string FileNameText(std::string_view fileName) {
-  if (IsAscii(fileName)) return std::string(fileName);
-  iconv_t cd = iconv_open("CP936", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(fileName);
-
-  std::string in(fileName);
-  std::string out(in.size() * 2 + 4, '\0');
-  char* inPtr = in.data();
-  std::size_t inLeft = in.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  // Invalid UTF-8, a character GBK lacks or an incomplete sequence: keep the bytes.
-  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::string(fileName);
-  out.resize(out.size() - outLeft);
-  return out;
+  const bool ascii = std::all_of(fileName.begin(), fileName.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(fileName);
+  try {
+    return Utf8ToGbk(fileName);
+  } catch (const BillprintError&) {
+    // Not UTF-8 (already GBK, or no text at all) or a character GBK lacks:
+    // the name is kept as its bytes.
+    return std::string(fileName);
+  }
 }
 
 }  // namespace billprint

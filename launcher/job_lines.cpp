@@ -31,22 +31,28 @@ class FileHandle {
   int fd_;
 };
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path) {
-  throw BillprintError("Cannot open file " + FileNameText(path));
+[[noreturn]] void ThrowCannotOpen(const std::string& path, const std::string& reason) {
+  throw FileOpenError("Cannot open file " + FileNameText(path), reason);
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+  ThrowCannotOpen(path, std::strerror(error));
 }
 
 [[noreturn]] void ThrowCapacity() { throw BillprintError("Text exceeds memo capacity"); }
 
 // Reads the whole file, never holding more than the capacity plus one byte.
 std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
-  if (path.empty()) ThrowCannotOpen(path);
+  if (path.empty()) ThrowCannotOpen(path, "no file name given");
   // Non-blocking, so that a FIFO without a writer cannot hold the job run up.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) ThrowCannotOpen(path);
+  if (file.get() < 0) ThrowCannotOpen(path, errno);
 
   struct stat info {};
   // Only a regular file is a job file: a directory, a FIFO or a device is not.
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowCannotOpen(path);
+  if (::fstat(file.get(), &info) != 0) ThrowCannotOpen(path, errno);
+  if (S_ISDIR(info.st_mode)) ThrowCannotOpen(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(path, "not a regular file");
   if (read != nullptr) *read = JobFileIdentity{info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
     ThrowCapacity();
@@ -64,7 +70,7 @@ std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
     const ssize_t got = ::read(file.get(), bytes.data() + used, bytes.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowCannotOpen(path);
+      ThrowCannotOpen(path, errno);
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);

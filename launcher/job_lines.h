@@ -7,12 +7,26 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/billprint_error.h"
 #include "launcher/job_file.h"
 #include "statement/job_line_source.h"
 
 namespace billprint {
+
+// "Cannot open file <path>", with the system's reason beside the message
+// (the launcher shows the message alone).
+class FileOpenError : public BillprintError {
+ public:
+  FileOpenError(const std::string& message, std::string reason)
+      : BillprintError(message), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
 
 class JobLines : public JobLineSource {
  public:
@@ -21,8 +35,8 @@ class JobLines : public JobLineSource {
   static constexpr std::size_t kCapacityBytes = std::size_t{256} << 20;
 
   JobLines() = default;
-  // Throws BillprintError "Cannot open file <path>" or "Text exceeds memo capacity".
-  // read, when given, receives which file was read.
+  // Throws FileOpenError "Cannot open file <path>" or BillprintError "Text
+  // exceeds memo capacity". read, when given, receives which file was read.
   static JobLines LoadFile(const std::string& path, JobFileIdentity* read = nullptr);
   static JobLines FromText(std::string bytes);
 

@@ -10,7 +10,8 @@ packages=(
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
   fonts-arphic-uming fontconfig
   clang libclang-rt-14-dev llvm-14
-  python3 hyperfine
+  python3 hyperfine parallel
+  dpkg-dev man-db groff-base lintian
 )
 
 missing=()

@@ -8,7 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 example="${1:-$root/examples/fund-transaction.job}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the programs: the tests and benchmarks are built by scripts/test.sh.
+"$root/scripts/build.sh" billprint billprint-render
 billprint="${BILLPRINT_BUILD_DIR:-$root/build}/billprint"
 
 # billprint deletes its job file when done: give it a copy.

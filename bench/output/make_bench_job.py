@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Write a fund transaction statement job (layout kind 1, print) for timing
-billprint-render: a header record, HOLDINGS holding records and TRADES
+"""Write a fund transaction statement job (layout kind 1, print; --preview
+asks for the preview) for timing billprint-render and the preview: a header record, HOLDINGS holding records and TRADES
 transaction records, GBK text with CR LF line ends, comma-delimited fields in
 double quotes. The content is deterministic for a given --seed.
 
-usage: make_bench_job.py --trades N [--holdings N] [--seed S] OUTPUT
+usage: make_bench_job.py --trades N [--holdings N] [--seed S] [--preview] OUTPUT
 """
 
 import argparse
@@ -60,10 +60,11 @@ def main():
     parser.add_argument("--trades", type=int, required=True)
     parser.add_argument("--holdings", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--preview", action="store_true")
     parser.add_argument("output")
     args = parser.parse_args()
     rng = random.Random(args.seed)
-    lines = ["1", "0", "bench", "", quoted(header(rng))]
+    lines = ["1", "1" if args.preview else "0", "bench", "", quoted(header(rng))]
     lines += [quoted(holding(rng)) for _ in range(args.holdings)]
     lines += [quoted(trade(rng, i)) for i in range(args.trades)]
     with open(args.output, "wb") as out:

@@ -16,6 +16,7 @@
 #include "common/billprint_error.h"
 #include "common/error_message.h"
 #include "common/gbk_codec.h"
+#include "launcher/exit_status.h"
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
 #include "layouts/output/gbk_qstring.h"
@@ -23,8 +24,6 @@
 #include "layouts/output/termination.h"
 
 namespace billprint {
-
-TfrmBillPrintVORN* frmBillPrintVORN = nullptr;
 
 namespace {
 
@@ -40,16 +39,16 @@ TfrmBillPrintVORN::TfrmBillPrintVORN(std::vector<std::string> args, Mode mode, Q
   setFont(font);
   resize(kOuterWidth, kOuterHeight);  // the frame is taken off once it is known
 
-  // The timer counts from the form's creation and fires once.
+  // The timer counts from the form's creation and fires once, never early
+  // (a coarse timer may fire up to 5 % before its interval).
+  tmrAutoPrint.setTimerType(Qt::PreciseTimer);
   tmrAutoPrint.setSingleShot(true);
   tmrAutoPrint.setInterval(kTimerIntervalMs);
   connect(&tmrAutoPrint, &QTimer::timeout, this, &TfrmBillPrintVORN::tmrAutoPrintTimer);
   tmrAutoPrint.start();
 }
 
-TfrmBillPrintVORN::~TfrmBillPrintVORN() {
-  if (frmBillPrintVORN == this) frmBillPrintVORN = nullptr;
-}
+TfrmBillPrintVORN::~TfrmBillPrintVORN() = default;
 
 void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   JobRunPlatform platform;
@@ -66,10 +65,6 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   };
   platform.jobFileLeft = [this](const std::string& path) { NoteJobFileLeft(path); };
   jobRunning_ = true;
-  const struct RunningFlag {
-    bool& flag;
-    ~RunningFlag() { flag = false; }
-  } running{jobRunning_};
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
   } catch (const std::bad_alloc&) {
@@ -79,10 +74,23 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   } catch (...) {
     ShowException("Unknown error");
   }
+  jobRunning_ = false;
+  // The launcher was closed during the run (by its last step, or by the
+  // user): the program ends now that the run has returned, with what the run
+  // came to.
+  if (closed_) End();
 }
 
 void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
-  PrintReport(report, mode_ == Mode::Windows);
+  const PrintResult result = PrintReport(report, mode_ == Mode::Windows);
+  if (result.outcome != PrintResult::Outcome::Cancelled) return;
+  // Nothing was sent; the job run still ends as designed (the job file is
+  // deleted), and the exit status tells the caller.
+  exitStatus_ = kExitCancelled;
+  if (mode_ == Mode::NoWindows) {
+    std::fprintf(stderr, "billprint: printing cancelled\n");
+    std::fflush(stderr);
+  }
 }
 
 void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
@@ -90,14 +98,20 @@ void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   PreviewReport(report);
 }
 
+void TfrmBillPrintVORN::End() {
+  if (ended_) return;
+  ended_ = true;
+  emit Ended(exitStatus_);
+}
+
 void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
-  exitStatus_ = 1;
+  exitStatus_ = kExitFailed;
   if (mode_ == Mode::NoWindows) {
     // Nobody could close an error box: report the error and end the program,
     // leaving the job file where it is.
     std::fprintf(stderr, "billprint: %s\n", GbkToUtf8(gbkMessage).c_str());
     std::fflush(stderr);
-    emit Ended(exitStatus_);
+    End();
     return;
   }
   QMessageBox::critical(this, GbkToQString(kApplicationTitle),
@@ -128,14 +142,17 @@ void TfrmBillPrintVORN::closeEvent(QCloseEvent* event) {
   FormCloseQuery(canClose);
   event->setAccepted(canClose);
   if (!canClose) return;
+  closed_ = true;
   // Closing the launcher ends the application, also while the job run still
-  // shows a preview: its window is closed, so the preview returns and the job
-  // run finishes.
+  // prints or shows a preview: their windows are closed (which cancels the
+  // print), so the print or preview returns, the job run finishes and the
+  // program ends with what it came to.
   if (jobRunning_) {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window != this && window->isVisible()) window->close();
+    return;
   }
-  emit Ended(exitStatus_);
+  End();
 }
 
 void TfrmBillPrintVORN::showEvent(QShowEvent* event) {

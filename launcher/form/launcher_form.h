@@ -47,13 +47,14 @@ class TfrmBillPrintVORN : public QWidget {
   // The job run: the timer's handler.
   void tmrAutoPrintTimer();
 
-  // 0 after a printed statement, a closed preview or a layout kind that names
-  // no layout; 1 once a job has failed.
+  // kExitDone after a printed statement, a closed preview or a layout kind
+  // that names no layout; kExitFailed once a job has failed; kExitCancelled
+  // after a print the user cancelled.
   int ExitStatus() const { return exitStatus_; }
 
  signals:
-  // The launcher has closed, or (without windows) a job has failed: the
-  // program ends with exitStatus.
+  // The launcher has closed (once the job run has returned), or (without
+  // windows) a job has failed: the program ends with exitStatus. Emitted once.
   void Ended(int exitStatus);
 
  protected:
@@ -69,16 +70,16 @@ class TfrmBillPrintVORN : public QWidget {
   // What the application does with an error that ends the job run.
   void ShowException(std::string_view gbkMessage);
   void PlaceOnScreen();
+  void End();
 
   std::vector<std::string> args_;
   Mode mode_;
   int exitStatus_ = 0;
   bool placed_ = false;
   bool jobRunning_ = false;
+  bool closed_ = false;
+  bool ended_ = false;
   std::optional<JobFileIdentity> jobFileRead_;  // the job file the job run read
 };
-
-// The launcher form of the running program (set by the program's entry).
-extern TfrmBillPrintVORN* frmBillPrintVORN;
 
 }  // namespace billprint

@@ -1,18 +1,23 @@
 #pragma once
-// The preview window: the pages of one report run, page by page, with page
-// navigation, zoom, and a Print button that prints the report again as a new
-// run on the default printer.
+// The preview window: the pages of one report run, one page at a time, with
+// the controls of a document viewer (page box, first/previous/next/last, zoom
+// box with fit width and fit page), a Print button that prints the report
+// again as a new run on the default printer, and a status bar that says where
+// that print went.
 #include <QDialog>
 
 #include "layouts/engine/page_items.h"
 #include "layouts/engine/report.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
+class QLineEdit;
+class QStatusBar;
 
 namespace billprint {
+
+class PageView;
 
 class PreviewWindow : public QDialog {
   Q_OBJECT
@@ -24,31 +29,36 @@ class PreviewWindow : public QDialog {
 
   int PageCount() const;
   int CurrentPage() const;
-  QPrintPreviewWidget& View() { return *view_; }
+  PageView& View() { return *view_; }
 
  signals:
-  // After the Print button's print job has ended (successfully or not).
+  // After the Print button's print job has ended (sent, cancelled or failed).
   void printFinished();
 
- private slots:
-  void PaintPages(QPrinter* printer);
-  void UpdatePageControls();
-  void PrintAgain();
-
  private:
-  void GoToPage(int page);
-  QAction* AddAction(const QString& objectName, const QString& text, const QKeySequence& key);
+  QAction* AddAction(const QString& objectName, const QString& text,
+                     const QList<QKeySequence>& keys);
+  QWidget* BuildPageBox();
+  QWidget* BuildZoomBox();
   void BuildToolBar();
+  void GoToPage(int page);
+  void TakePageBox();
+  void TakeZoomBox();
+  void UpdatePageControls();
+  void UpdateZoomBox();
+  void PrintAgain();
 
   Report& report_;
   RenderedReport pages_;
-  QPrinter* printer_;  // owned (deleted in the destructor, after the view)
-  QPrintPreviewWidget* view_;
-  QLabel* pageLabel_ = nullptr;
+  PageView* view_ = nullptr;
+  QLineEdit* pageBox_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
   QAction* firstAction_ = nullptr;
   QAction* prevAction_ = nullptr;
   QAction* nextAction_ = nullptr;
   QAction* lastAction_ = nullptr;
+  QAction* printAction_ = nullptr;
 };
 
 }  // namespace billprint

@@ -1,7 +1,9 @@
 #include "layouts/output/print_progress.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProgressDialog>
+#include <QWindow>
 
 namespace billprint {
 
@@ -16,10 +18,22 @@ PrintProgress::PrintProgress(bool show, int pageCount) {
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
-  dialog_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A small fixed window with a title and a close button (which cancels, as
+  // Cancel does), no minimise or maximise, kept on top.
+  dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   dialog_->setValue(0);
+  dialog_->setFixedSize(dialog_->sizeHint());
   dialog_->show();
+  // Painted before the first page is drawn: wait (briefly) for the window
+  // system to map the window, then paint it at once.
+  const QDeadlineTimer mapped(500);
+  QWindow* window = dialog_->windowHandle();
+  while (window != nullptr && !window->isExposed() && !mapped.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   QCoreApplication::processEvents();
+  dialog_->repaint();
 }
 
 PrintProgress::~PrintProgress() = default;

@@ -30,15 +30,31 @@ inline constexpr int kMinPngDpi = 10;
 inline constexpr int kMaxPngDpi = 600;  // an A4 page at 600 dpi is 139 MB of pixels
 void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi);
 
+// What became of one print run.
+struct PrintResult {
+  enum class Outcome {
+    Sent,       // the print server accepted the job
+    Cancelled,  // the user cancelled it before the server accepted it: nothing prints
+    NoPages,    // the run printed no page: no job
+  };
+  Outcome outcome = Outcome::NoPages;
+  std::string printer;  // the print server's destination the job went to (UTF-8)
+  int pages = 0;        // pages sent
+};
+
 // Print: one run of the report on the system's default printer, A4 portrait,
 // full page, one copy, no dialog, print job named after the report title, with
 // a progress window (Cancel) when a widget application runs and showProgress.
-// The pages are drawn into a PDF that goes to CUPS as one job once complete:
-// Cancel sends nothing. Raises the report's AfterPrint when the job has ended,
-// also after a cancel or a failure; a run that prints no page sends no job.
-// Throws BillprintError "No default printer is installed" (before any run)
-// or when the job cannot be written or CUPS does not accept it.
-void PrintReport(Report& report, bool showProgress = true);
+// The pages are drawn into a PDF held in memory that goes to the print server
+// through the CUPS client library as one job once complete: Cancel before the
+// server has accepted the job sends nothing (an unfinished job is cancelled on
+// the server). Raises the report's AfterPrint when the job has ended, also
+// after a cancel or a failure; a run that prints no page sends no job. Throws
+// BillprintError (before any run) "Cannot reach the print server <server>",
+// "The printer <name> named by LPDEST does not exist" (or PRINTER) or "No
+// default printer is installed", and later when the job cannot be written or
+// the server does not accept it.
+PrintResult PrintReport(Report& report, bool showProgress = true);
 
 // Preview: one run of the report shown in a preview window captioned with the
 // report title (page buttons, zoom, Print, Close); its Print button starts

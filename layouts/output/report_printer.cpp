@@ -8,6 +8,9 @@
 // sees; no temporary file holds the statement at any time.
 #include <QBuffer>
 #include <QByteArray>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
@@ -51,40 +54,54 @@ bool EndsLikeAPdf(const QByteArray& pdf) {
 
 }  // namespace
 
-void PrintReport(Report& report, bool showProgress) {
+PrintResult PrintReport(Report& report, bool showProgress) {
   RequireGuiApplication("Printing");
   // Qt itself would print to the first printer it finds, or fail silently.
+  // The destination is the one the job goes to, as the print server names it.
   const std::string printer = FindDefaultPrinter();
 
+  PrintResult result;
+  result.printer = printer;
   const RenderedReport pages = report.Run();
   // A run whose before-print handler cleared its print flag prints nothing:
   // no job, so no after-print either.
-  if (pages.pages.empty()) return;
+  if (pages.pages.empty()) return result;
 
   AfterPrintOnExit afterPrint(report);
   PrintProgress progress(showProgress, static_cast<int>(pages.pages.size()));
+  const auto cancelled = [&result] {  // nothing is sent
+    result.outcome = PrintResult::Outcome::Cancelled;
+    return result;
+  };
   QByteArray pdf;
   {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     PdfPageWriter writer(buffer, report.Title(), pages.pageWidth, pages.pageHeight);
     for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-      if (progress.Cancelled()) return;  // nothing is sent
+      if (progress.Cancelled()) return cancelled();
       writer.WritePage(pages.pages[i]);
       progress.PageDone(static_cast<int>(i + 1));
     }
-    if (progress.Cancelled()) return;
+    if (progress.Cancelled()) return cancelled();
     writer.Finish();
   }
   if (!EndsLikeAPdf(pdf)) {
     throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
-  SubmitPrintJob(printer, GbkToUtf8(report.Title()),
-                 std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
-                 [&progress] {
-                   progress.KeepResponsive();
-                   return !progress.Cancelled();
-                 });
+  const std::optional<int> job =
+      SubmitPrintJob(printer, GbkToUtf8(report.Title()),
+                     std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                     [&progress] {
+                       progress.KeepResponsive();
+                       return !progress.Cancelled();
+                     });
+  // Cancelled before the server accepted the job: the unfinished job was
+  // cancelled on the server, nothing prints.
+  if (!job) return cancelled();
+  result.outcome = PrintResult::Outcome::Sent;
+  result.pages = static_cast<int>(pages.pages.size());
+  return result;
 }
 
 }  // namespace billprint

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "billprint_version.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "launcher/job_lines.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/png_page_writer.h"
 #include "layouts/output/termination.h"
@@ -103,17 +105,27 @@ int main(int argc, char** argv) {
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const billprint::UsageError& error) {
-    std::cerr << "billprint-render: " << error.what() << '\n' << billprint::kRenderUsage;
+    std::cerr << "billprint-render: " << error.what() << " (see billprint-render --help)\n";
     return kExitUsage;
   }
   if (options.help) {
     std::cout << billprint::kRenderUsage;
     return kExitDone;
   }
+  if (options.version) {
+    std::cout << "billprint-render " << BILLPRINT_VERSION << '\n';
+    return kExitDone;
+  }
   try {
     return Render(options);
   } catch (const std::bad_alloc&) {
     std::cerr << "billprint-render: Out of memory\n";
+    return kExitJobFailed;
+  } catch (const billprint::FileOpenError& error) {
+    // The launcher's error box keeps its designed text; here the system's
+    // reason helps whoever runs the renderer.
+    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << ": "
+              << error.Reason() << '\n';
     return kExitJobFailed;
   } catch (const std::exception& error) {
     // Messages are GBK (or ASCII) inside the program.

@@ -1,5 +1,7 @@
 #include "programs/billprint-render/render_job.h"
 
+#include <utility>
+
 #include "launcher/control_lines.h"
 #include "layouts/report_factory.h"
 
@@ -21,7 +23,18 @@ RenderJob::~RenderJob() = default;
 const std::string& RenderJob::Title() const { return report_->Title(); }
 
 void RenderJob::Run(const Report::PageSink& onPage) {
-  report_->Run(onPage);
+  // The layout reads the job's lines only at the start of the run, into its
+  // labels and record tables; by the first page they are no longer needed
+  // and a long job's text goes back to the system while the pages are drawn.
+  bool linesReleased = false;
+  report_->Run([&](Page& page) {
+    if (!linesReleased) {
+      linesReleased = true;
+      JobLines released;  // a moved-into string would keep its buffer
+      std::swap(lines_, released);
+    }
+    onPage(page);
+  });
   // A run that prints ends with the after-print event, which releases the
   // record tables.
   report_->AfterPrint();

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "launcher/job_lines.h"
-#include "programs/billprint-render/render_options.h"
 #include "layouts/engine/report.h"
 #include "layouts/statement_report.h"
+#include "programs/billprint-render/render_options.h"
 
 namespace billprint {
 

@@ -10,13 +10,19 @@ namespace billprint {
 const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
     "                        [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
+    "       billprint-render --help | --version\n"
     "Lays out the statement of a print job file (never deleting it) and writes\n"
-    "its pages as a PDF file, PNG images PREFIX-1.png, PREFIX-2.png, ... and/or\n"
-    "JSON (\"-\": standard output).\n"
-    "  --delimiter C  the field delimiter, one byte (default ,)\n"
-    "  --quote C      the field quote, one byte (default \")\n"
-    "  --date D       the print date yyyymmdd (default today)\n"
-    "  --dpi N        PNG resolution, 10..600 (default 96)\n"
+    "its pages; at least one of --pdf, --png and --json is needed.\n"
+    "  --delimiter C   the field delimiter, one byte (default ,)\n"
+    "  --quote C       the field quote, one byte (default \")\n"
+    "  --date YYYYMMDD the print date shown on the statement (default today)\n"
+    "  --pdf FILE      write every page to one PDF file\n"
+    "  --png PREFIX    write PREFIX-1.png, PREFIX-2.png, ...\n"
+    "  --dpi N         PNG resolution, 10..600 (default 96)\n"
+    "  --json FILE|-   write the layout of every page as JSON (-: standard output)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "Options may also be written --name=value; -- ends the options.\n"
     "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
     "overwrite the job file), 3 line 0 names no layout (nothing written).\n";
 
@@ -90,6 +96,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     std::string name = arg;
     std::optional<std::string> value;
     if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -122,10 +132,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.jsonPath = FileName(name, *value);
     }
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (positional.empty()) throw UsageError("no job file given");
   if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);
   if (dpiGiven && !options.pngPrefix) throw UsageError("--dpi applies only with --png");
+  if (!options.NeedsPainting() && !options.jsonPath) {
+    throw UsageError("nothing to write: give --pdf FILE, --png PREFIX or --json FILE|-");
+  }
   options.jobPath = positional.front();
   return options;
 }

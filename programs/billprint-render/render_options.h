@@ -2,6 +2,7 @@
 // The command line of billprint-render:
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
 //                    [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
+//   billprint-render --help | --version
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ struct RenderOptions {
   int pngDpi = 96;
   std::optional<std::string> jsonPath;  // "-" is standard output
   bool help = false;
+  bool version = false;
 
   bool NeedsPainting() const { return pdfPath.has_value() || pngPrefix.has_value(); }
 };
@@ -30,7 +32,8 @@ class UsageError : public std::runtime_error {
 };
 
 // args are the arguments after the program's name. Options may also be
-// written --name=value; "--" ends the options. Throws UsageError.
+// written --name=value; "--" ends the options. A job needs at least one
+// output (--pdf, --png or --json). Throws UsageError.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 extern const char kRenderUsage[];

@@ -1,5 +1,5 @@
 // billprint: prints one account statement from a print job file, then deletes
-// the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]
+// the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]] (see usage.cpp)
 #include <malloc.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include "launcher/form/display_mode.h"
 #include "launcher/form/launcher_form.h"
 #include "layouts/output/termination.h"
+#include "programs/billprint/usage.h"
 
 int main(int argc, char** argv) {
   // Keep the large page buffers of PDF output instead of returning them to the
@@ -17,13 +18,14 @@ int main(int argc, char** argv) {
   mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
 
-  // The job's arguments are taken as given; Qt sees only the program's name,
-  // so that no argument is read as one of its own options.
   // SIGTERM, SIGINT, SIGHUP: status 128 + n, the job file kept, no temporary
   // file left; memory running out: "Out of memory", status 1.
   billprint::InstallTerminationHandlers("billprint");
 
+  // The job's arguments are taken as given; Qt sees only the program's name,
+  // so that no argument is read as one of its own options.
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = billprint::AnswerInfoOption(args)) return *status;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
 
@@ -33,7 +35,6 @@ int main(int argc, char** argv) {
 
   billprint::TfrmBillPrintVORN form(args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
                                                     : billprint::TfrmBillPrintVORN::Mode::Windows);
-  billprint::frmBillPrintVORN = &form;
   // The launcher is the main form: when it closes, the program ends.
   QObject::connect(&form, &billprint::TfrmBillPrintVORN::Ended, &application,
                    [](int status) { QCoreApplication::exit(status); });

@@ -61,6 +61,29 @@ class BillprintProgramTest : public ::testing::Test {
 
   int NewJobs() const { return server_.JobCount() - jobsBefore_; }
 
+  // Prints an example job as the caller would: status 0, the job file gone,
+  // one job named for the statement with the given number of pages. Returns
+  // the printed text.
+  std::string PrintExample(const char* job, int pages) {
+    CopyJob(kExamples / job);
+    const ProgramResult result = Billprint({job_});
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.standardError.find("billprint:"), std::string::npos) << result.standardError;
+    EXPECT_FALSE(fs::exists(job_));
+    EXPECT_EQ(NewJobs(), 1);
+    EXPECT_TRUE(server_.WaitUntilIdle());
+    const std::vector<std::string> log = server_.PageLog();
+    EXPECT_EQ(log.size(), pageLogBefore_ + 1);
+    if (!log.empty()) {
+      EXPECT_NE(log.back().find(kJobName), std::string::npos) << log.back();
+    }
+    const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
+    EXPECT_NE(info.find("Title:           " + kJobName), std::string::npos) << info;
+    EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(pages)), std::string::npos) << info;
+    return PrintedText();
+  }
+
   // Text of the PDF the print server received.
   std::string PrintedText() const {
     return ReadCommand("pdftotext -enc UTF-8 '" + server_.PrintedPdf() + "' - 2>/dev/null");
@@ -74,24 +97,8 @@ class BillprintProgramTest : public ::testing::Test {
 };
 
 TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
-  CopyJob(kExamples / "fund-transaction.job");
-  const ProgramResult result = Billprint({job_});
-  EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(result.standardError.find("billprint:"), std::string::npos) << result.standardError;
-  EXPECT_FALSE(fs::exists(job_));
-
-  EXPECT_EQ(NewJobs(), 1);
-  ASSERT_TRUE(server_.WaitUntilIdle());
-  const std::vector<std::string> log = server_.PageLog();
-  ASSERT_EQ(log.size(), pageLogBefore_ + 1);
-  EXPECT_NE(log.back().find(kJobName), std::string::npos) << log.back();
-
-  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
-  EXPECT_NE(info.find("Title:           " + kJobName), std::string::npos) << info;
-  EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   // The two pages of the statement with the job's header record and rows.
-  const std::string text = PrintedText();
+  const std::string text = PrintExample("fund-transaction.job", 2);
   for (const char* expected :
        {"310131", "浙江省杭州市余杭区人民西路220号", "黄琳", "基金账号：824628194821",
         "投资者名称：黄琳", "余额表", "截止日期：20241127", "富国蓝筹货币", "交易清单",
@@ -101,17 +108,9 @@ TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
 }
 
 TEST_F(BillprintProgramTest, PrintsFundAccountStatement) {
-  CopyJob(kExamples / "fund-account.job");
-  const ProgramResult result = Billprint({job_});
-  EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_FALSE(fs::exists(job_));
-  EXPECT_EQ(NewJobs(), 1);
-  ASSERT_TRUE(server_.WaitUntilIdle());
-  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   // Products in the holdings list and in the transaction list's captions,
   // both lists and the notes.
-  const std::string text = PrintedText();
+  const std::string text = PrintExample("fund-account.job", 2);
   for (const char* expected :
        {"基金账号：814538401916", "余额表", "产品代码", "产品简称", "持有余额(份)", "参考市值(元)",
         "景顺长城蓝筹纯债A", "210786.47", "交易清单", "交易清单(承上页)", "成交金额(元)",
@@ -126,19 +125,7 @@ TEST_F(BillprintProgramTest, PrintsFundAccountStatement) {
 // Pre-printed stationery gets the values alone: none of the layout's design
 // placeholders may reach the sheet.
 TEST_F(BillprintProgramTest, PrintsPreprintedFormValuesWithoutPlaceholders) {
-  CopyJob(kExamples / "preprinted-form.job");
-  const ProgramResult result = Billprint({job_});
-  EXPECT_EQ(result.status, 0) << result.standardError;
-  EXPECT_FALSE(fs::exists(job_));
-  EXPECT_EQ(NewJobs(), 1);
-  ASSERT_TRUE(server_.WaitUntilIdle());
-  const std::vector<std::string> log = server_.PageLog();
-  ASSERT_EQ(log.size(), pageLogBefore_ + 1);
-  EXPECT_NE(log.back().find(kJobName), std::string::npos) << log.back();
-  const std::string info = ReadCommand("pdfinfo '" + server_.PrintedPdf() + "' 2>/dev/null");
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
-
-  const std::string text = PrintedText();
+  const std::string text = PrintExample("preprinted-form.job", 2);
   // Mailing block, investor line, value block (the final field "END" on the
   // place of field 38), then rows of page 1 and of page 2.
   for (const char* expected :
@@ -235,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A print server that is not there: no default printer, and the
                       // statement must not be lost without a word.
                       FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job",
-                                  "no-such-server.sock", ""}),
+                                  "no-such-server.sock", "No default printer is installed"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(BillprintProgramTest, MissingJobFileMessageNamesTrimmedPath) {

@@ -39,6 +39,7 @@ std::string Device(const fs::path& dir, const char* name, unsigned minor) {
 }
 
 const std::vector<PathCase>& Cases() {
+  // The first row has nothing at the path.
   static const std::vector<PathCase> cases = {
       {"missing file", [](const fs::path& dir) { return (dir / "no-such-job.txt").string(); }},
       {"directory",
@@ -96,7 +97,8 @@ TEST_P(UnopenableJobPath, StopsWithCannotOpenFileAndKeepsWhatIsThere) {
         platform.preview = platform.print;
         std::map<std::string, std::string> seen;
         try {
-          RunJob({" " + path + " "}, LauncherData{memoContent, memoText, delimiter, quote}, platform);
+          RunJob({" " + path + " "}, LauncherData{memoContent, memoText, delimiter, quote},
+                 platform);
           seen["result"] = "no error";
         } catch (const BillprintError& failure) {
           seen["result"] = failure.what();
@@ -113,17 +115,20 @@ TEST_P(UnopenableJobPath, StopsWithCannotOpenFileAndKeepsWhatIsThere) {
 
 // The deletions remove only the regular file that was read: a directory, a
 // FIFO or a device is no job file and stays, even with its own identity.
-TEST_P(UnopenableJobPath, CloseTimeDeletionLeavesItAlone) {
+// (Only the rows where something is there: where nothing is, nothing can go.)
+class CloseTimeDeletion : public UnopenableJobPath {};
+
+TEST_P(CloseTimeDeletion, LeavesWhatIsNoJobFileAlone) {
   const std::string path = GetParam().make(dir_);
   if (path.empty()) GTEST_SKIP() << "cannot make a device node here";
   ASSERT_EQ(path.rfind(dir_.string(), 0), 0u) << "only paths inside the test's own folder";
   std::error_code error;
-  const bool thereBefore = fs::exists(fs::symlink_status(path, error));
+  ASSERT_TRUE(fs::exists(fs::symlink_status(path, error)));
   JobFileIdentity itself;
   if (struct stat info{}; ::stat(path.c_str(), &info) == 0) itself = {info.st_dev, info.st_ino};
   EXPECT_NE(DeleteJobFileIfSame(path, itself), JobFileDeletion::Deleted);
   EXPECT_NE(DeleteJobFileIfSame(" " + path, itself), JobFileDeletion::Deleted);
-  EXPECT_EQ(fs::exists(fs::symlink_status(path, error)), thereBefore);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(path, error)));
 }
 
 std::string RowName(const ::testing::TestParamInfo<PathCase>& info) {
@@ -139,6 +144,8 @@ std::string RowName(const ::testing::TestParamInfo<PathCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnopenableJobPath, ::testing::ValuesIn(Cases()), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, CloseTimeDeletion,
+                         ::testing::ValuesIn(Cases().begin() + 1, Cases().end()), RowName);
 
 }  // namespace
 }  // namespace billprint::hostile

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/gbk_codec.h"
+
 namespace billprint {
 namespace {
 
@@ -40,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{"LoneLeadByteAtEnd", "a\x81", "a\x81."}),
     [](const ::testing::TestParamInfo<ErrorTextCase>& param) { return param.param.name; });
 
-TEST(ApplicationTitle, IsZiZhuDaYinInGbk) {
-  EXPECT_EQ(kApplicationTitle, "\xD7\xD4\xD6\xFA\xB4\xF2\xD3\xA1");
+TEST(ApplicationTitle, ReadsZiZhuDaYinThroughTheGbkDecoder) {
+  EXPECT_EQ(GbkToUtf8(kApplicationTitle), "自助打印");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/launcher/launcher_fixture.h"
 
@@ -39,12 +42,37 @@ TEST_F(LauncherFormTest, DesignedForm) {
   EXPECT_EQ(form.findChildren<QWidget*>().size(), 0);  // nothing visible on it
 }
 
-TEST_F(LauncherFormTest, TimerFiresOnceAfter100ms) {
+// Notes when a timer's event arrives, before the timer handles it.
+class TimerEvents : public QObject {
+ public:
+  explicit TimerEvents(const QElapsedTimer& clock) : clock_(clock) {}
+  std::vector<qint64> at;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Timer) at.push_back(clock_.elapsed());
+    return false;
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+};
+
+TEST_F(LauncherFormTest, TimerFiresOnceNoEarlierThan100msAfterCreation) {
+  Write(job_, "3\r\n");  // a job that ends at once
+  QElapsedTimer clock;
+  clock.start();
   TfrmBillPrintVORN form({job_});
-  EXPECT_TRUE(form.tmrAutoPrint.isActive());
-  EXPECT_TRUE(form.tmrAutoPrint.isSingleShot());
-  EXPECT_EQ(form.tmrAutoPrint.interval(), 100);
-  form.tmrAutoPrint.stop();
+  TimerEvents events(clock);
+  form.tmrAutoPrint.installEventFilter(&events);
+  EXPECT_EQ(RunLauncher(form), 0);
+  // Time for a second firing, which must not come.
+  QEventLoop wait;
+  QTimer::singleShot(300, &wait, &QEventLoop::quit);
+  wait.exec();
+  ASSERT_EQ(events.at.size(), 1u);
+  EXPECT_GE(events.at[0], 100);
+  EXPECT_FALSE(fs::exists(job_));  // the job ran
 }
 
 TEST_F(LauncherFormTest, MissingFileShowsErrorBoxAndKeepsLauncherOpen) {

@@ -12,6 +12,7 @@
 #include "layouts/preprinted_form_report.h"
 #include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
+#include "tests/layouts/layout_test_support.h"
 
 namespace billprint {
 namespace {
@@ -33,6 +34,22 @@ TEST(DesignCheck, EveryLayoutKindBuildsItsOwnReport) {
     ASSERT_NE(BindingsOf(kind), nullptr);
   }
   EXPECT_EQ(BindingsOf(LayoutKind::None), nullptr);
+}
+
+// Every layout loads both tables, shown or not: a holding record of 41
+// fields fails the run in each.
+TEST(DesignCheck, EveryLayoutFailsOnARecordOfFortyOneFields) {
+  for (const char* kind : {"0", "1", "2"}) {
+    std::string job = std::string(kind) + "\r\n0\r\n\r\n\r\n\"2\"";
+    for (int i = 2; i <= 41; ++i) job += ",\"v\"";
+    job += "\r\n";
+    try {
+      testing::LayoutRun::FromText(job);
+      ADD_FAILURE() << "kind " << kind << ": no error";
+    } catch (const BillprintError& e) {
+      EXPECT_STREQ(e.what(), "mdtTemp2: Field 'c_col41' not found") << "kind " << kind;
+    }
+  }
 }
 
 // A small sound design: the mailing block, a list band with its header and

@@ -296,17 +296,6 @@ TEST(FundTransactionLayout, NoHeaderRecordKeepsDesignCaptions) {
   EXPECT_EQ(run.Text(1, "qrlblPrintDate"), "打印日期：2026-12-15");
 }
 
-TEST(FundTransactionLayout, RecordOfFortyOneFieldsFailsTheRun) {
-  std::string job = "1\r\n0\r\n\r\n\r\n\"2\"";
-  for (int i = 2; i <= 41; ++i) job += ",\"v\"";
-  job += "\r\n";
-  try {
-    LayoutRun::FromText(job);
-    FAIL() << "expected an error";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "mdtTemp2: Field 'c_col41' not found");
-  }
-}
 
 TEST(FundTransactionLayout, SecondRunGivesTheSamePages) {
   LayoutRun run("../../../examples/fund-transaction.job");

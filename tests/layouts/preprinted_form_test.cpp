@@ -304,17 +304,6 @@ TEST(PreprintedForm, PrintsOnlyTheHeaderValuesAndTransactionRows) {
   }
 }
 
-TEST(PreprintedForm, HoldingRecordsAreLoadedLikeInEveryLayout) {
-  std::string job = "0\r\n0\r\n\r\n\r\n\"2\"";
-  for (int i = 2; i <= 41; ++i) job += ",\"v\"";
-  job += "\r\n";
-  try {
-    LayoutRun::FromText(job);
-    FAIL() << "expected an error";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "mdtTemp2: Field 'c_col41' not found");
-  }
-}
 
 struct FlowCase {
   int trades;

@@ -62,6 +62,8 @@ TEST(PrintReportTest, ProgressWindowIsShownOnTopWhilePrinting) {
   SampleReport report(60);
   bool seen = false;
   bool onTop = false;
+  bool fixedSize = false;
+  bool maximizable = true;
   // Runs from the event handling between pages.
   QTimer::singleShot(0, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -69,12 +71,16 @@ TEST(PrintReportTest, ProgressWindowIsShownOnTopWhilePrinting) {
           progress && progress->isVisible()) {
         seen = true;
         onTop = progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        fixedSize = progress->minimumSize() == progress->maximumSize();
+        maximizable = progress->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
       }
     }
   });
-  PrintReport(report, true);
+  EXPECT_EQ(PrintReport(report, true).outcome, PrintResult::Outcome::Sent);
   EXPECT_TRUE(seen);
   EXPECT_TRUE(onTop);
+  EXPECT_TRUE(fixedSize);
+  EXPECT_FALSE(maximizable);
   EXPECT_EQ(report.afterPrintRuns, 1);
 }
 
@@ -86,7 +92,7 @@ TEST(PrintReportTest, CancelEndsTheJobAndStillRaisesAfterPrint) {
       if (auto* progress = qobject_cast<QProgressDialog*>(widget)) progress->cancel();
     }
   });
-  PrintReport(report, true);
+  EXPECT_EQ(PrintReport(report, true).outcome, PrintResult::Outcome::Cancelled);
   EXPECT_EQ(report.beforePrintRuns, 1);
   EXPECT_EQ(report.afterPrintRuns, 1);
   EXPECT_FALSE(report.HoldsTable());
@@ -103,7 +109,7 @@ TEST(PrintReportTest, RunThatPrintsNothingSendsNoJob) {
   const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(3);
   report.cancelInBeforePrint = true;
-  PrintReport(report, false);
+  EXPECT_EQ(PrintReport(report, false).outcome, PrintResult::Outcome::NoPages);
   EXPECT_EQ(report.beforePrintRuns, 1);
   EXPECT_EQ(report.afterPrintRuns, 0);
   // The next job is the only new one.

@@ -115,7 +115,11 @@ TEST(RenderCliTest, JobFailureIsOneLineOnStandardError) {
   TempFolder folder;
   const std::string missing = folder.File("missing.job");
   const std::vector<Case> cases = {
-      {{missing}, "billprint-render: Cannot open file " + missing + "\n"},
+      // The system's reason follows the launcher's message.
+      {{"--json", folder.File("m.json"), missing},
+       "billprint-render: Cannot open file " + missing + ": No such file or directory\n"},
+      {{"--json", folder.File("d.json"), folder.Path()},
+       "billprint-render: Cannot open file " + folder.Path() + ": Is a directory\n"},
       {{"--pdf", folder.File("x.pdf"), Fixture("too-many-fields.job")}, "billprint-render: "},
       {{"--pdf", folder.File("no/such/folder.pdf"), Fixture("small-statement.job")},
        "billprint-render: Cannot write PDF file " + folder.File("no/such/folder.pdf")},
@@ -131,15 +135,45 @@ TEST(RenderCliTest, JobFailureIsOneLineOnStandardError) {
   EXPECT_TRUE(folder.Names().empty());  // no half-written file anywhere
 }
 
-TEST(RenderCliTest, BadUsageExitsWithStatusTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"--delimiter", "ab", "x.job"},
-                                               {"--dpi", "150", "x.job"},
-                                               {"--frobnicate", "x.job"}}) {
-    const CommandResult run = Render(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr("usage: billprint-render"));
+TEST(RenderCliTest, BadUsageIsOneLineThatPointsToHelpAndExitsWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no job file given"},
+      {{"--delimiter", "ab", "x.job"}, "--delimiter takes one character"},
+      {{"--png", "p", "--dpi", "15x", "x.job"}, "--dpi takes a whole number"},
+      {{"--frobnicate", "x.job"}, "unknown option --frobnicate"},
+      // A job without an output would write nothing: the message names the outputs.
+      {{"x.job"}, "nothing to write: give --pdf FILE, --png PREFIX or --json FILE|-"},
+      {{"--date", "20240101", "x.job"}, "nothing to write"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = Render(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err.rfind("billprint-render: " + c.message, 0), 0u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("see billprint-render --help"));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.out.empty());
   }
+}
+
+TEST(RenderCliTest, HelpNamesEveryOptionWithItsArgument) {
+  const CommandResult run = Render({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  for (const char* option :
+       {"--delimiter C", "--quote C", "--date YYYYMMDD", "--pdf FILE", "--png PREFIX", "--dpi N",
+        "--json FILE|-", "--help", "--version", "JOBFILE", "Exit status"}) {
+    EXPECT_THAT(run.out, HasSubstr(option));
+  }
+}
+
+TEST(RenderCliTest, VersionIsTheProjectsVersion) {
+  const CommandResult run = Render({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("billprint-render ") + BILLPRINT_VERSION + "\n");
 }
 
 TEST(RenderCliTest, OutputThatWouldOverwriteTheJobFileIsRefused) {

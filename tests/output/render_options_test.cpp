@@ -25,21 +25,29 @@ TEST(RenderOptionsTest, ReadsEveryOptionInEitherSpelling) {
 }
 
 TEST(RenderOptionsTest, DefaultsAreTheJobFilesOwn) {
-  const RenderOptions options = ParseRenderOptions({"job.txt"});
+  const RenderOptions options = ParseRenderOptions({"--json", "-", "job.txt"});
   EXPECT_EQ(options.delimiter, ",");
   EXPECT_EQ(options.quote, "\"");
   EXPECT_TRUE(options.printDate.empty());
   EXPECT_EQ(options.pngDpi, 96);
   EXPECT_FALSE(options.NeedsPainting());
-  EXPECT_FALSE(options.jsonPath.has_value());
 }
 
 TEST(RenderOptionsTest, DoubleDashEndsTheOptions) {
-  EXPECT_EQ(ParseRenderOptions({"--", "--pdf"}).jobPath, "--pdf");
-  EXPECT_EQ(ParseRenderOptions({"-"}).jobPath, "-");
+  EXPECT_EQ(ParseRenderOptions({"--json", "-", "--", "--pdf"}).jobPath, "--pdf");
+  EXPECT_EQ(ParseRenderOptions({"--json", "-", "-"}).jobPath, "-");
 }
 
-TEST(RenderOptionsTest, HelpNeedsNoJobFile) { EXPECT_TRUE(ParseRenderOptions({"--help"}).help); }
+TEST(RenderOptionsTest, HelpAndVersionNeedNoJobFile) {
+  EXPECT_TRUE(ParseRenderOptions({"--help"}).help);
+  EXPECT_TRUE(ParseRenderOptions({"--version"}).version);
+}
+
+TEST(RenderOptionsTest, EachOutputAloneIsEnough) {
+  EXPECT_NO_THROW(ParseRenderOptions({"--pdf", "a.pdf", "a.job"}));
+  EXPECT_NO_THROW(ParseRenderOptions({"--png", "p", "a.job"}));
+  EXPECT_NO_THROW(ParseRenderOptions({"--json", "a.json", "a.job"}));
+}
 
 class BadRenderOptionsTest : public ::testing::TestWithParam<Args> {};
 
@@ -49,8 +57,10 @@ TEST_P(BadRenderOptionsTest, IsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRenderOptionsTest,
-    ::testing::Values(Args{}, Args{"a.job", "b.job"}, Args{"--pdf"}, Args{"--pdf", "", "a.job"},
-                      Args{"--bogus", "a.job"}, Args{"-x", "a.job"},
+    ::testing::Values(Args{}, Args{"a.job"},
+                      Args{"--delimiter", "|", "--date", "20240101", "a.job"},
+                      Args{"--json", "-", "a.job", "b.job"}, Args{"--pdf"},
+                      Args{"--pdf", "", "a.job"}, Args{"--bogus", "a.job"}, Args{"-x", "a.job"},
                       Args{"--delimiter", "||", "a.job"}, Args{"--delimiter", "", "a.job"},
                       Args{"--quote", "\xA3", "a.job"}, Args{"--quote", "\n", "a.job"},
                       Args{"--date", "2024-01-01", "a.job"}, Args{"--date", "20230229", "a.job"},

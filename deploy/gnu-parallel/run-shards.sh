@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One statement run split into SHARDS independent billprint-batch runs, one
+# per shard, started by GNU parallel: on this machine, or on several machines
+# with --sshlogin.
+#
+#   deploy/gnu-parallel/run-shards.sh SHARDS JOB_FOLDER OUT_FOLDER [billprint-batch options]
+#
+# Every shard writes its PDFs into OUT_FOLDER and its report into
+# OUT_FOLDER/reports/shard-I-of-N.jsonl. Running the same command again
+# resumes: complete PDFs are skipped. Environment:
+#   BILLPRINT_BATCH   the billprint-batch program (default: billprint-batch on PATH)
+#   PARALLEL_SLOTS    shards running at once on each machine (default: SHARDS)
+#   PARALLEL_HOSTS    comma-separated ssh logins, e.g. "8/render1,8/render2": run
+#                     the shards there instead (the job and output folders must
+#                     be the same shared storage at the same paths on every host,
+#                     and billprint-batch installed at BILLPRINT_BATCH)
+# Exit status: 0 when every shard succeeded, otherwise the number of failed
+# shards (at most 101), as GNU parallel counts them.
+set -euo pipefail
+
+if [ $# -lt 3 ]; then
+  sed -n '2,19p' "$0" >&2
+  exit 2
+fi
+shards="$1"
+jobs="$2"
+out="$3"
+shift 3
+batch="${BILLPRINT_BATCH:-billprint-batch}"
+slots="${PARALLEL_SLOTS:-$shards}"
+
+mkdir -p "$out/reports"
+hosts=()
+if [ -n "${PARALLEL_HOSTS:-}" ]; then
+  hosts=(--sshlogin "$PARALLEL_HOSTS")
+fi
+# --halt never: one failed shard does not stop the others; each shard runs
+# every job it owns and reports the failed ones.
+seq 0 $((shards - 1)) | parallel --halt never --jobs "$slots" "${hosts[@]}" --line-buffer \
+  "$batch" --out "$out" --shard "{}/$shards" \
+  --report "$out/reports/shard-{}-of-$shards.jsonl" "$@" "$jobs"

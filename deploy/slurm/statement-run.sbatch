@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# One statement run on a Slurm cluster: an array job of SHARDS tasks, each
+# running billprint-batch on its own shard (its array task id) against shared
+# storage holding the job files and receiving the PDFs.
+#
+#   sbatch --array=0-7 deploy/slurm/statement-run.sbatch /shared/jobs /shared/out
+#
+# The shard count is the array's task count, so --array=0-15 makes 16 shards.
+# Submitting the same command again resumes a stopped or partly failed run:
+# complete PDFs are skipped. Slurm's SIGTERM at a time limit stops the workers
+# cleanly. BILLPRINT_BATCH names the program (default: billprint-batch on PATH).
+#SBATCH --job-name=statement-run
+#SBATCH --cpus-per-task=2
+#SBATCH --mem=512M
+#SBATCH --time=04:00:00
+#SBATCH --output=statement-run-%A_%a.log
+set -euo pipefail
+
+jobs="${1:?usage: sbatch --array=0-N statement-run.sbatch JOB_FOLDER OUT_FOLDER}"
+out="${2:?usage: sbatch --array=0-N statement-run.sbatch JOB_FOLDER OUT_FOLDER}"
+shift 2
+index="${SLURM_ARRAY_TASK_ID:?not started by sbatch --array}"
+count="${SLURM_ARRAY_TASK_COUNT:?not started by sbatch --array}"
+# Task ids must be 0..count-1 (--array=0-N, no step).
+mkdir -p "$out/reports"
+# exec: Slurm's signals reach billprint-batch itself.
+exec "${BILLPRINT_BATCH:-billprint-batch}" --out "$out" --shard "$index/$count" \
+  --jobs "${SLURM_CPUS_PER_TASK:-2}" --report "$out/reports/shard-$index-of-$count.jsonl" \
+  "$@" "$jobs"

@@ -1,0 +1,10 @@
+#pragma once
+// The exit statuses of billprint, which tell the calling application what
+// became of the statement.
+namespace billprint {
+
+inline constexpr int kExitDone = 0;       // printed, previewed, or line 0 names no layout
+inline constexpr int kExitFailed = 1;     // the job failed (the job file is kept until closing)
+inline constexpr int kExitCancelled = 4;  // the user cancelled the print: nothing was sent
+
+}  // namespace billprint

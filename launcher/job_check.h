@@ -1,0 +1,52 @@
+#pragma once
+// Checking a print job file for what would print wrong without failing the
+// job: a layout kind that names no layout, no header record, record lines
+// that do not split with the delimiter and quote given, holding or
+// transaction records of more than 40 fields (these fail the job), header
+// fields the layout shows but the record lacks, and bytes that are not GBK.
+// Line numbers count from 1 as editors do (line 1 is the layout kind).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "statement/job_line_source.h"
+
+namespace billprint {
+
+enum class JobProblemKind {
+  Unreadable,           // the file cannot be read
+  NoLayout,             // line 1 names no layout: nothing prints
+  NoHeader,             // no header record: the mailing block prints placeholders
+  Split,                // a record line does not split with the delimiter and quote
+  TooManyFields,        // a holding or transaction record of more than 40 fields
+  MissingHeaderFields,  // header fields the layout shows but the record lacks
+  NotGbk,               // bytes that are not GBK text
+};
+
+struct JobProblem {
+  JobProblemKind kind;
+  int line = 0;         // 1-based line of the file; 0 for the whole file
+  std::string message;  // UTF-8
+  // Split: the delimiter and quote the line is written with, when it has a
+  // clean form with them (both empty otherwise).
+  std::string delimiter;
+  std::string quote;
+  std::vector<int> fields;  // MissingHeaderFields: the field numbers
+};
+
+struct JobCheck {
+  std::string layoutKind;  // line 1 trimmed, UTF-8
+  std::vector<JobProblem> problems;
+  bool Clean() const { return problems.empty(); }
+};
+
+// "no-layout", "no-header", "split", ...: the names used in JSON.
+std::string_view JobProblemName(JobProblemKind kind);
+
+// delimiter and quote are one byte each.
+JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote);
+// Reads the file as a job run does; a file that cannot be read is one
+// Unreadable problem.
+JobCheck CheckJobFile(const std::string& path, char delimiter, char quote);
+
+}  // namespace billprint

@@ -1,0 +1,123 @@
+#include "programs/billprint-batch/batch_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "programs/billprint-render/render_options.h"
+
+namespace billprint {
+
+const char kBatchUsage[] =
+    "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]\n"
+    "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
+    "                       [--from LIST|-] JOB|FOLDER|- ...\n"
+    "Renders every job file to DIR/<job file name without extension>.pdf, as\n"
+    "billprint-render --pdf does, on N worker processes. A folder stands for its\n"
+    "*.job files; \"-\" and --from read job paths one a line. Job files are never\n"
+    "changed. A PDF that is already complete is skipped (the run resumes).\n"
+    "  --out DIR      the folder for the PDF files (created when missing)\n"
+    "  --jobs N       worker processes (default: one per processor)\n"
+    "  --shard I/N    only the jobs whose file name hashes into shard I of N (I from 0)\n"
+    "  --report FILE  one JSON line per job (\"-\": standard output)\n"
+    "  --force        render again jobs whose PDF already exists\n"
+    "  --date D       the print date yyyymmdd (default: today, once for the run)\n"
+    "  --delimiter C  the field delimiter, one byte (default ,)\n"
+    "  --quote C      the field quote, one byte (default \")\n"
+    "  --check        check each job as billprint-check does; a job with problems fails\n"
+    "Exit status: 0 no job failed, 1 a job failed (or the run was stopped), 2 bad usage.\n";
+
+namespace {
+
+int WholeNumber(std::string_view option, const std::string& value, int min, int max) {
+  int number = 0;
+  const char* end = value.data() + value.size();
+  const auto result = std::from_chars(value.data(), end, number);
+  if (value.empty() || result.ec != std::errc() || result.ptr != end || number < min ||
+      number > max) {
+    throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(min) +
+                     " to " + std::to_string(max) + ", not \"" + value + "\"");
+  }
+  return number;
+}
+
+void ReadShard(const std::string& value, BatchOptions& options) {
+  const auto slash = value.find('/');
+  if (slash == std::string::npos) {
+    throw UsageError("--shard takes I/N (I from 0 to N-1), not \"" + value + "\"");
+  }
+  options.shardCount = WholeNumber("--shard N", value.substr(slash + 1), 1, 1 << 20);
+  options.shardIndex = WholeNumber("--shard I", value.substr(0, slash), 0, options.shardCount - 1);
+}
+
+}  // namespace
+
+BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
+  BatchOptions options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      options.sources.push_back(arg);  // also "-": paths on standard input
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (arg == "--force") {
+      options.force = true;
+      continue;
+    }
+    if (arg == "--check") {
+      options.check = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    static constexpr std::string_view kTakesValue[] = {
+        "--out", "--jobs", "--shard", "--report", "--date", "--from", "--delimiter", "--quote"};
+    bool known = false;
+    for (const auto option : kTakesValue) known = known || name == option;
+    if (!known) throw UsageError("unknown option " + name);
+    if (!value) {
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      value = args[++i];
+    }
+    if (name == "--out") {
+      if (value->empty()) throw UsageError("--out takes a folder");
+      options.outDir = *value;
+    } else if (name == "--jobs") {
+      options.jobs = WholeNumber(name, *value, 1, 1024);
+    } else if (name == "--shard") {
+      ReadShard(*value, options);
+    } else if (name == "--report") {
+      if (value->empty()) throw UsageError("--report takes a file name or -");
+      options.reportPath = *value;
+    } else if (name == "--date") {
+      // The same rules as billprint-render's.
+      options.printDate = ParseRenderOptions({"--date", *value, "x"}).printDate;
+    } else if (name == "--from") {
+      if (value->empty()) throw UsageError("--from takes a file name or -");
+      options.lists.push_back(*value);
+    } else if (name == "--delimiter") {
+      options.delimiter = ParseRenderOptions({"--delimiter", *value, "x"}).delimiter[0];
+    } else {
+      options.quote = ParseRenderOptions({"--quote", *value, "x"}).quote[0];
+    }
+  }
+  if (options.help) return options;
+  if (options.outDir.empty()) throw UsageError("no output folder given (--out DIR)");
+  if (options.sources.empty() && options.lists.empty()) throw UsageError("no job given");
+  return options;
+}
+
+}  // namespace billprint

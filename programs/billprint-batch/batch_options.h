@@ -1,0 +1,34 @@
+#pragma once
+// The command line of billprint-batch:
+//   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]
+//                   [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]
+//                   [--from LIST|-] JOB|FOLDER|- ...
+#include <string>
+#include <vector>
+
+namespace billprint {
+
+struct BatchOptions {
+  std::string outDir;
+  int jobs = 0;  // 0: one worker per processor
+  int shardIndex = 0;
+  int shardCount = 1;
+  std::string reportPath;  // empty: none; "-": standard output
+  bool force = false;
+  std::string printDate;  // "yyyymmdd"; empty: today when the run starts
+  char delimiter = ',';
+  char quote = '"';
+  bool check = false;
+  // Job files, folders (their *.job files) and "-" (paths on standard input).
+  std::vector<std::string> sources;
+  std::vector<std::string> lists;  // --from: files listing job paths, "-" standard input
+  bool help = false;
+};
+
+// args are the arguments after the program's name; options may also be
+// written --name=value and "--" ends them. Throws UsageError.
+BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
+
+extern const char kBatchUsage[];
+
+}  // namespace billprint

@@ -1,0 +1,77 @@
+#include "programs/billprint-batch/batch_report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "launcher/json_text.h"
+#include "programs/billprint-render/render_options.h"
+
+namespace billprint {
+
+BatchReport::BatchReport(const std::string& reportPath) : terminal_(isatty(2) != 0) {
+  if (reportPath.empty()) return;
+  if (reportPath == "-") {
+    file_ = stdout;
+    return;
+  }
+  file_ = std::fopen(reportPath.c_str(), "w");
+  if (file_ == nullptr) {
+    throw UsageError("cannot create the report " + reportPath + ": " + std::strerror(errno));
+  }
+  ownsFile_ = true;
+}
+
+BatchReport::~BatchReport() {
+  if (ownsFile_) std::fclose(file_);
+}
+
+void BatchReport::Add(const JobOutcome& outcome) {
+  if (outcome.status == "printed") ++printed_;
+  if (outcome.status == "skipped") ++skipped_;
+  if (outcome.status == "failed") ++failed_;
+  if (outcome.status == "no-layout") ++noLayout_;
+  if (file_ != nullptr) {
+    std::string line = "{\"job\": ";
+    AppendJsonString(line, outcome.job);
+    line += ", \"pdf\": ";
+    AppendJsonString(line, outcome.pdf);
+    line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
+    line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
+    line += ", \"message\": ";
+    AppendJsonString(line, outcome.message);
+    line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";
+    // Each line is flushed, so a stopped run's report holds every job it finished.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+      writeFailed_ = true;
+    }
+  }
+  ShowProgress(false);
+}
+
+void BatchReport::ShowProgress(bool force) {
+  if (!terminal_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastProgress_ < std::chrono::milliseconds(200)) return;
+  lastProgress_ = now;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  std::fprintf(stderr, "\r\033[K%d done: %d printed, %d skipped, %d failed, %d no layout; %.1f/s",
+               printed_ + skipped_ + failed_ + noLayout_, printed_, skipped_, failed_, noLayout_,
+               seconds > 0 ? printed_ / seconds : 0.0);
+  std::fflush(stderr);
+}
+
+void BatchReport::Finish(bool stopped) {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  if (terminal_) std::fprintf(stderr, "\r\033[K");
+  std::fprintf(stderr,
+               "billprint-batch: %s%d jobs: %d printed, %d skipped, %d failed, %d no layout in "
+               "%.1f s (%.1f statements/s)\n",
+               stopped ? "stopped after " : "", printed_ + skipped_ + failed_ + noLayout_, printed_,
+               skipped_, failed_, noLayout_, seconds, seconds > 0 ? printed_ / seconds : 0.0);
+  if (writeFailed_) std::fprintf(stderr, "billprint-batch: the report could not be written\n");
+}
+
+}  // namespace billprint

@@ -1,0 +1,50 @@
+#pragma once
+// What a run tells: one JSON line per job in the report file, a progress line
+// on a terminal while it runs, and a summary line on standard error.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace billprint {
+
+struct JobOutcome {
+  std::string job;
+  std::string pdf;
+  std::string status;  // "printed", "skipped", "failed", "no-layout"
+  int pages = -1;      // -1: not known (null in the report)
+  std::string message;
+  long long ms = 0;
+};
+
+class BatchReport {
+ public:
+  // reportPath: empty for none, "-" for standard output. Throws UsageError
+  // when the file cannot be created.
+  explicit BatchReport(const std::string& reportPath);
+  ~BatchReport();
+  BatchReport(const BatchReport&) = delete;
+  BatchReport& operator=(const BatchReport&) = delete;
+
+  void Add(const JobOutcome& outcome);
+  // The summary line on standard error; stopped: the run was interrupted.
+  void Finish(bool stopped);
+
+  int Failed() const { return failed_; }
+  bool WriteFailed() const { return writeFailed_; }
+
+ private:
+  void ShowProgress(bool force);
+
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;
+  bool writeFailed_ = false;
+  bool terminal_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastProgress_{};
+  int printed_ = 0;
+  int skipped_ = 0;
+  int failed_ = 0;
+  int noLayout_ = 0;
+};
+
+}  // namespace billprint

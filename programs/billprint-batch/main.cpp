@@ -1,0 +1,27 @@
+// billprint-batch: renders many print job files to PDF files on every
+// processor, for e-statement runs; see batch_options.cpp for the command line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "programs/billprint-batch/batch_options.h"
+#include "programs/billprint-batch/batch_run.h"
+#include "programs/billprint-render/render_options.h"
+
+int main(int argc, char** argv) {
+  billprint::BatchOptions options;
+  try {
+    options = billprint::ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const billprint::UsageError& error) {
+    std::fprintf(stderr, "billprint-batch: %s\n%s", error.what(), billprint::kBatchUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(billprint::kBatchUsage, stdout);
+    return 0;
+  }
+  // The workers draw without a display.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return billprint::RunBatch(options);
+}

@@ -1,0 +1,79 @@
+#include "programs/billprint-batch/output_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "programs/billprint-batch/job_names.h"
+
+namespace billprint {
+
+bool IsCompletePdf(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool complete = false;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 16) {
+    // The mark stands in the last bytes, followed at most by a line end.
+    char tail[32];
+    const off_t size = info.st_size < 32 ? info.st_size : 32;
+    const ssize_t got = pread(fd, tail, static_cast<std::size_t>(size), info.st_size - size);
+    char head[5];
+    if (got == size && pread(fd, head, 5, 0) == 5 && std::memcmp(head, "%PDF-", 5) == 0) {
+      complete = std::string_view(tail, static_cast<std::size_t>(got)).find("%%EOF") !=
+                 std::string_view::npos;
+    }
+  }
+  close(fd);
+  return complete;
+}
+
+int RemoveLeftoverParts(const std::string& outDir, int shardIndex, int shardCount) {
+  int removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(outDir, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::string stem = StemOfPartFile(name);
+    if (stem.empty()) continue;
+    if (shardCount > 1 &&
+        static_cast<int>(StableHash(stem) % static_cast<std::uint64_t>(shardCount)) != shardIndex) {
+      continue;
+    }
+    std::error_code ignored;
+    if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
+}
+
+bool ClaimedNames::Claim(const std::string& name) {
+  std::uint64_t hash = StableHash(name);
+  if (hash == 0) hash = 1;  // 0 marks an empty slot
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  std::size_t i = hash & (slots_.size() - 1);
+  while (slots_[i] != 0) {
+    if (slots_[i] == hash) return false;
+    i = (i + 1) & (slots_.size() - 1);
+  }
+  slots_[i] = hash;
+  ++used_;
+  return true;
+}
+
+void ClaimedNames::Grow() {
+  std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+  old.swap(slots_);
+  for (const std::uint64_t hash : old) {
+    if (hash == 0) continue;
+    std::size_t i = hash & (slots_.size() - 1);
+    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = hash;
+  }
+}
+
+}  // namespace billprint

@@ -1,0 +1,150 @@
+#include "programs/billprint-batch/render_worker.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QString>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "launcher/job_check.h"
+#include "common/gbk_codec.h"
+#include "layouts/output/pdf_page_writer.h"
+#include "programs/billprint-batch/worker_channel.h"
+#include "programs/billprint-render/render_job.h"
+#include "common/billprint_error.h"
+
+namespace billprint {
+namespace {
+
+volatile std::sig_atomic_t g_rendering = 0;
+volatile std::sig_atomic_t g_stop = 0;
+
+// Idle, the worker ends at once; rendering, it drops the job at the next page.
+void OnTerminate(int) {
+  if (g_rendering == 0) _exit(0);
+  g_stop = 1;
+}
+
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "billprint-batch: %s\n", message.toLocal8Bit().constData());
+  }
+}
+
+std::string CheckSummary(const JobCheck& check) {
+  std::string text = std::to_string(check.problems.size()) +
+                     (check.problems.size() == 1 ? " problem" : " problems") + " found by --check";
+  const std::size_t shown = check.problems.size() < 3 ? check.problems.size() : 3;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const JobProblem& problem = check.problems[i];
+    text += i == 0 ? ": " : "; ";
+    if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += problem.message;
+  }
+  if (shown < check.problems.size()) text += "; ...";
+  return text;
+}
+
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings) {
+  if (settings.check) {
+    const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
+    const bool onlyNoLayout =
+        check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
+    if (!check.Clean() && !onlyNoLayout) return {"failed", 0, CheckSummary(check)};
+  }
+  RenderOptions options;
+  options.jobPath = request.jobPath;
+  options.delimiter.assign(1, settings.delimiter);
+  options.quote.assign(1, settings.quote);
+  options.printDate = settings.printDate;
+  RenderJob job(options);
+  if (!job.HasLayout()) return {"no-layout", 0, "line 0 names no layout (\"0\", \"1\" or \"2\")"};
+  std::error_code ignored;
+  if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
+    return {"failed", 0, "the PDF would overwrite the job file"};
+  }
+  std::filesystem::remove(request.partPath, ignored);  // a stopped run's leftover
+  int pages = 0;
+  {
+    PdfPageWriter pdf(request.partPath, job.Title());
+    job.Run([&](Page& page) {
+      if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
+      pdf.WritePage(page);
+      ++pages;
+    });
+    pdf.Finish();
+  }
+  if (std::rename(request.partPath.c_str(), request.pdfPath.c_str()) != 0) {
+    const std::string reason = std::error_code(errno, std::generic_category()).message();
+    std::filesystem::remove(request.partPath, ignored);
+    return {"failed", 0, "Cannot write PDF file " + request.pdfPath + ": " + reason};
+  }
+  return {"printed", pages, {}};
+}
+
+// Closes every descriptor but the standard ones and the worker's two pipes,
+// so that the run sees the end of a pipe as soon as its worker is gone.
+void CloseInheritedFiles(int keepA, int keepB) {
+  const unsigned low = static_cast<unsigned>(keepA < keepB ? keepA : keepB);
+  const unsigned high = static_cast<unsigned>(keepA < keepB ? keepB : keepA);
+  if (low > 3) close_range(3, low - 1, 0);
+  if (high > low + 1) close_range(low + 1, high - 1, 0);
+  close_range(high + 1, ~0U, 0);
+  const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (devNull >= 0) {
+    dup2(devNull, 0);  // the run may read job paths from standard input
+    close(devNull);
+  }
+}
+
+}  // namespace
+
+RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings) {
+  try {
+    return Render(request, settings);
+  } catch (const std::exception& error) {
+    // Messages are GBK (or ASCII) inside the program.
+    return {"failed", 0, GbkToUtf8(error.what())};
+  }
+}
+
+void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(0);
+  std::signal(SIGINT, SIG_IGN);  // the run itself answers Ctrl-C
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  CloseInheritedFiles(requestFd, outcomeFd);
+
+  static char programName[] = "billprint-batch";
+  static char* qtArgv[] = {programName, nullptr};
+  static int qtArgc = 1;
+  qInstallMessageHandler(QuietQtMessages);
+  auto application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+  for (;;) {
+    const auto message = ReadMessage(requestFd);
+    if (!message || message->size() != 3) break;
+    g_rendering = 1;
+    const RenderOutcome outcome =
+        RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings);
+    g_rendering = 0;
+    if (g_stop != 0) break;
+    if (!WriteMessage(outcomeFd,
+                      {outcome.status, std::to_string(outcome.pages), outcome.message})) {
+      break;
+    }
+  }
+  std::fflush(stderr);
+  _exit(0);
+}
+
+}  // namespace billprint

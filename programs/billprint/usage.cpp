@@ -1,0 +1,42 @@
+#include "programs/billprint/usage.h"
+
+#include <cstdio>
+
+#include "billprint_version.h"
+#include "launcher/exit_status.h"
+
+namespace billprint {
+
+const char kBillprintUsage[] =
+    "usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]\n"
+    "       billprint --help | --version\n"
+    "Prints the account statement of a print job file on the system's default\n"
+    "printer, or shows it in a preview window when the file's line 1 is \"1\",\n"
+    "then deletes the job file.\n"
+    "  JOBFILE        the print job file (blanks at both ends are removed)\n"
+    "  DELIMITER-ARG  its 16th byte is the field delimiter (default ,)\n"
+    "  QUOTE-ARG      its 15th byte is the field quote; @, a blank or none:\n"
+    "                 the double quote\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "Where nobody can see a window (no DISPLAY or WAYLAND_DISPLAY that opens,\n"
+    "or QT_QPA_PLATFORM offscreen or minimal) nothing is shown: an error is one\n"
+    "line \"billprint: MESSAGE\" on standard error.\n"
+    "Exit status: 0 printed, previewed, or line 0 names no layout; 1 the job\n"
+    "failed (the job file stays until the launcher is closed); 4 the print was\n"
+    "cancelled (nothing was sent; the job file is deleted).\n";
+
+std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  if (args[0] == "--help") {
+    std::fputs(kBillprintUsage, stdout);
+    return kExitDone;
+  }
+  if (args[0] == "--version") {
+    std::printf("billprint %s\n", BILLPRINT_VERSION);
+    return kExitDone;
+  }
+  return std::nullopt;
+}
+
+}  // namespace billprint

@@ -1,0 +1,327 @@
+// billprint-batch and billprint-check run as users run them, on real job
+// files, with the PDFs they write read back by poppler.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/output/command_output.h"
+
+extern char** environ;
+
+namespace billprint::testing {
+namespace {
+
+const std::string kBatch = BILLPRINT_BATCH_PATH;
+const std::string kCheck = BILLPRINT_CHECK_PATH;
+const std::string kRender = BILLPRINT_RENDER_PATH;
+const std::string kExample = BILLPRINT_EXAMPLE_JOB;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// count copies of the example statement, named acct-0001.job, ...
+std::vector<std::string> GoodJobs(const TempFolder& folder, int count) {
+  const std::string example = ReadFile(kExample);
+  std::vector<std::string> paths;
+  for (int i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "acct-%04d.job", i);
+    paths.push_back(folder.File(name));
+    WriteFile(paths.back(), example);
+  }
+  return paths;
+}
+
+std::string Record(char type, int fields) {
+  std::string line;
+  for (int i = 1; i <= fields; ++i) {
+    line += std::string(i > 1 ? "," : "") + "\"" + (i == 1 ? std::string(1, type) : "v") + "\"";
+  }
+  return line;
+}
+
+std::string JobText(const std::string& kind, const std::vector<std::string>& data) {
+  std::string text = kind + "\r\n0\r\n\r\n\r\n";
+  for (const std::string& line : data) text += line + "\r\n";
+  return text;
+}
+
+// The report's lines, by job file name: status and the whole line.
+std::map<std::string, std::string> ReportByJob(const std::string& report) {
+  std::map<std::string, std::string> byJob;
+  static const std::regex job(R"re("job": "([^"]*)")re");
+  std::size_t start = 0;
+  while (start < report.size()) {
+    const std::size_t end = report.find('\n', start);
+    const std::string line = report.substr(start, end - start);
+    std::smatch match;
+    if (std::regex_search(line, match, job)) {
+      const std::string name = std::filesystem::path(match[1].str()).filename().string();
+      EXPECT_EQ(byJob.count(name), 0u) << "reported twice: " << name;
+      byJob[name] = line;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return byJob;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> HiddenNames(const TempFolder& folder) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : folder.Names()) {
+    if (name[0] == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 5);
+  WriteFile(jobs.File("fields-41.job"), JobText("1", {Record('1', 40), Record('2', 41)}));
+  WriteFile(jobs.File("kind-3.job"), JobText("3", {Record('1', 40)}));
+  WriteFile(jobs.File("notes.txt"), "not a job");  // a folder stands for its *.job files
+  const std::string before = ReadFile(jobs.File("fields-41.job"));
+
+  const CommandResult run =
+      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--date", "20261215", "--report", "-",
+                          jobs.Path(), jobs.File("missing.job")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto report = ReportByJob(run.out);
+  ASSERT_EQ(report.size(), 8u) << run.out;
+  for (int i = 1; i <= 5; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "acct-%04d", i);
+    EXPECT_TRUE(Has(report.at(std::string(name) + ".job"), R"("status": "printed", "pages": 2)"));
+    EXPECT_EQ(PdfPageCount(out.File(std::string(name) + ".pdf")), 2);
+  }
+  EXPECT_TRUE(Has(report.at("fields-41.job"), R"("status": "failed")"));
+  EXPECT_TRUE(Has(report.at("fields-41.job"), "mdtTemp2: Field 'c_col41' not found"));
+  EXPECT_TRUE(Has(report.at("kind-3.job"), R"("status": "no-layout")"));
+  EXPECT_TRUE(Has(report.at("missing.job"), R"("status": "failed")"));
+  EXPECT_TRUE(Has(run.err, "8 jobs: 5 printed, 0 skipped, 2 failed, 1 no layout")) << run.err;
+  EXPECT_FALSE(FileExists(out.File("fields-41.pdf")));
+  EXPECT_FALSE(FileExists(out.File("kind-3.pdf")));
+  EXPECT_TRUE(HiddenNames(out).empty());
+  EXPECT_EQ(ReadFile(jobs.File("fields-41.job")), before);
+  EXPECT_EQ(jobs.Names().size(), 8u);  // nothing deleted or added
+}
+
+TEST(BillprintBatch, WritesTheBytesOfBillprintRender) {
+  TempFolder out;
+  const CommandResult batch =
+      RunCommand(kBatch, {"--out", out.Path(), "--date", "20261215", kExample});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const CommandResult render =
+      RunCommand(kRender, {"--date", "20261215", "--pdf", out.File("render.pdf"), kExample});
+  ASSERT_EQ(render.status, 0) << render.err;
+  const auto withoutCreationDate = [](std::string pdf) {
+    return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[0-9Z+'-]*\))"), "");
+  };
+  const std::string batchPdf = ReadFile(out.File("fund-transaction.pdf"));
+  ASSERT_FALSE(batchPdf.empty());
+  EXPECT_TRUE(withoutCreationDate(batchPdf) ==
+              withoutCreationDate(ReadFile(out.File("render.pdf"))));
+}
+
+// Starts the batch in the background.
+pid_t Start(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(kBatch.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  posix_spawn(&pid, kBatch.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int CountPdfs(const TempFolder& folder) {
+  int count = 0;
+  for (const std::string& name : folder.Names()) {
+    count += name[0] != '.' && name.ends_with(".pdf") ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 24);
+  const pid_t batch = Start({"--out", out.Path(), "--jobs", "1", jobs.Path()});
+  ASSERT_GT(batch, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (CountPdfs(out) < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(batch, SIGKILL);  // no chance to tidy up
+  int status = 0;
+  waitpid(batch, &status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its worker ends too
+  const int done = CountPdfs(out);
+  ASSERT_GE(done, 3);
+  ASSERT_LT(done, 24) << "the run ended before it was killed";
+  for (const std::string& name : out.Names()) {
+    if (name[0] != '.') {
+      EXPECT_EQ(PdfPageCount(out.File(name)), 2) << "half file " << name;
+    }
+  }
+  // What a worker killed outright would leave behind.
+  WriteFile(out.File(".acct-0024.pdf.part.Xy12Ab"), "%PDF-1.4\n");
+
+  const CommandResult resume =
+      RunCommand(kBatch, {"--out", out.Path(), "--report", "-", jobs.Path()});
+  EXPECT_EQ(resume.status, 0) << resume.err;
+  int skipped = 0;
+  int printed = 0;
+  for (const auto& [job, line] : ReportByJob(resume.out)) {
+    skipped += Has(line, R"("status": "skipped")") ? 1 : 0;
+    printed += Has(line, R"("status": "printed")") ? 1 : 0;
+  }
+  EXPECT_EQ(skipped, done);
+  EXPECT_EQ(printed, 24 - done);
+  EXPECT_EQ(CountPdfs(out), 24);
+  EXPECT_TRUE(HiddenNames(out).empty());
+  for (const std::string& name : out.Names()) EXPECT_EQ(PdfPageCount(out.File(name)), 2) << name;
+
+  // --force renders every job again.
+  const CommandResult forced =
+      RunCommand(kBatch, {"--out", out.Path(), "--force", "--report", "-", jobs.Path()});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(std::count(forced.out.begin(), forced.out.end(), '\n'), 24);
+  EXPECT_FALSE(Has(forced.out, "skipped"));
+}
+
+TEST(BillprintBatch, TwoJobsWritingOnePdfAreCaught) {
+  TempFolder a;
+  TempFolder b;
+  TempFolder out;
+  WriteFile(a.File("same.job"), ReadFile(kExample));
+  WriteFile(b.File("same.job"), ReadFile(kExample));
+  const CommandResult run = RunCommand(
+      kBatch, {"--out", out.Path(), "--report", "-", a.File("same.job"), b.File("same.job")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.out, "printed"));
+  EXPECT_TRUE(Has(run.out, "another job of this run writes the same PDF")) << run.out;
+}
+
+TEST(BillprintBatch, CheckFailsJobsThatWouldPrintPlaceholders) {
+  TempFolder jobs;
+  TempFolder out;
+  std::string piped = ReadFile(kExample);
+  piped = std::regex_replace(piped, std::regex("\",\""), "\"|\"");
+  WriteFile(jobs.File("pipes.job"), piped);
+  const CommandResult unchecked = RunCommand(kBatch, {"--out", out.Path(), jobs.File("pipes.job")});
+  EXPECT_EQ(unchecked.status, 0);  // renders the placeholders
+  const CommandResult checked = RunCommand(
+      kBatch, {"--out", out.Path(), "--check", "--force", "--report", "-", jobs.File("pipes.job")});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_TRUE(Has(checked.out, R"("status": "failed")"));
+  EXPECT_TRUE(Has(checked.out, "found by --check: line 5: header record does not split"))
+      << checked.out;
+  const CommandResult right = RunCommand(kBatch, {"--out", out.Path(), "--check", "--force",
+                                                  "--delimiter", "|", jobs.File("pipes.job")});
+  EXPECT_EQ(right.status, 0) << right.err;
+}
+
+TEST(BillprintBatch, JobPathsFromAListOrStandardInput) {
+  TempFolder jobs;
+  TempFolder out;
+  const auto paths = GoodJobs(jobs, 3);
+  WriteFile(jobs.File("list"), paths[0] + "\n\n" + paths[2] + "\r\n");
+  const CommandResult run =
+      RunCommand(kBatch, {"--out", out.Path(), "--from", jobs.File("list"), "--report", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReportByJob(run.out).size(), 2u);
+  EXPECT_EQ(CountPdfs(out), 2);
+}
+
+TEST(BillprintBatch, ShardsSplitTheJobsWithoutOverlap) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 12);
+  std::map<std::string, int> seen;
+  for (int shard = 0; shard < 3; ++shard) {
+    const CommandResult run =
+        RunCommand(kBatch, {"--out", out.Path(), "--shard", std::to_string(shard) + "/3",
+                            "--report", "-", jobs.Path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [job, line] : ReportByJob(run.out)) {
+      EXPECT_TRUE(Has(line, "printed")) << line;
+      ++seen[job];
+    }
+  }
+  EXPECT_EQ(seen.size(), 12u);
+  for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
+}
+
+TEST(BillprintBatch, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {kExample},
+      {"--out", "/tmp", "--shard", "4/4", kExample},
+      {"--out", "/tmp", "--shard", "1", kExample},
+      {"--out", "/tmp", "--jobs", "0", kExample},
+      {"--out", "/tmp", "--date", "20261301", kExample},
+      {"--out", "/tmp", "--delimiter", "ab", kExample},
+      {"--out", "/tmp"},
+      {"--out", "/tmp", "--colour", kExample},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(RunCommand(kBatch, args).status, 2) << args[args.size() - 1];
+  }
+}
+
+TEST(BillprintCheck, ReportsEachProblemWithItsLine) {
+  TempFolder jobs;
+  std::string piped = std::regex_replace(ReadFile(kExample), std::regex("\",\""), "\"|\"");
+  WriteFile(jobs.File("pipes.job"), piped);
+  WriteFile(jobs.File("no-header.job"), JobText("1", {Record('2', 12), Record('3', 18)}));
+  WriteFile(jobs.File("fields-41.job"), JobText("1", {Record('1', 40), Record('3', 41)}));
+
+  const CommandResult clean = RunCommand(kCheck, {kExample});
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_TRUE(Has(clean.out, "1 job checked: 1 clean, 0 with problems"));
+
+  const CommandResult pipes = RunCommand(kCheck, {jobs.File("pipes.job")});
+  EXPECT_EQ(pipes.status, 1);
+  EXPECT_TRUE(Has(pipes.out,
+                  "pipes.job:5: split: header record does not split with delimiter "
+                  "',' and quote '\"'"))
+      << pipes.out;
+  EXPECT_TRUE(Has(pipes.out, "it is written with delimiter '|' and quote '\"'"));
+  EXPECT_EQ(RunCommand(kCheck, {"--delimiter", "|", jobs.File("pipes.job")}).status, 0);
+
+  const CommandResult noHeader = RunCommand(kCheck, {jobs.File("no-header.job")});
+  EXPECT_EQ(noHeader.status, 1);
+  EXPECT_TRUE(Has(noHeader.out, "no-header.job:1: no-header: no header record")) << noHeader.out;
+
+  const CommandResult wide = RunCommand(kCheck, {"--json", jobs.File("fields-41.job"), kExample});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_TRUE(Has(wide.out, R"({"line": 6, "problem": "too-many-fields")")) << wide.out;
+  EXPECT_TRUE(Has(wide.out, R"("layout": "1", "clean": true, "problems": []})"));
+
+  EXPECT_EQ(RunCommand(kCheck, {}).status, 2);
+  EXPECT_EQ(RunCommand(kCheck, {"--quote", "", kExample}).status, 2);
+}
+
+}  // namespace
+}  // namespace billprint::testing

@@ -1,0 +1,287 @@
+// The preview window as a document viewer: pages painted on demand, the page
+// box, page keys, zoom box and zoom keys, the wheel, tooltips and Esc.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "layouts/output/page_view.h"
+#include "layouts/output/preview_window.h"
+#include "layouts/output/preview_zoom.h"
+#include "tests/output/preview_test_support.h"
+#include "tests/output/sample_report.h"
+
+namespace billprint {
+namespace {
+
+using testing::Action;
+using ::testing::HasSubstr;
+using testing::PreviewAndCheck;
+using testing::SampleReport;
+
+QLineEdit& PageBox(PreviewWindow& window) {
+  return *window.findChild<QLineEdit*>(QStringLiteral("previewPageBox"));
+}
+
+QComboBox& ZoomBox(PreviewWindow& window) {
+  return *window.findChild<QComboBox*>(QStringLiteral("previewZoomBox"));
+}
+
+// Whether the view's visible part holds ink (text or rules) rather than a blank sheet.
+int DarkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+  return dark;
+}
+
+void Wheel(PageView& view, int delta, Qt::KeyboardModifiers modifiers) {
+  const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
+  QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST(PreviewWindowTest, ShowsTheFirstPageOfOneRunUnderTheTitle) {
+  SampleReport report(60);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("开放式基金 对账单"));
+    EXPECT_EQ(window.PageCount(), 2);
+    EXPECT_EQ(window.CurrentPage(), 1);
+    EXPECT_EQ(PageBox(window).text(), QStringLiteral("1"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("previewPageCount"))->text(),
+              QStringLiteral("/ 2"));
+    const QImage shot = window.View().viewport()->grab().toImage();
+    EXPECT_GT(DarkPixels(shot), 100);  // the page's text and rules are there
+    EXPECT_GE(window.View().PagePaints(), 1);
+  }));
+  EXPECT_EQ(report.beforePrintRuns, 1);
+  EXPECT_EQ(report.afterPrintRuns, 0);  // never after a preview
+}
+
+TEST(PreviewWindowTest, PaintsOnlyThePageShown) {
+  SampleReport report(2000);  // dozens of pages
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    ASSERT_GT(window.PageCount(), 30);
+    PageView& view = window.View();
+    view.viewport()->grab();
+    const int paints = view.PagePaints();
+    EXPECT_LE(paints, 3);  // the first page, not every page
+    const QImage first = view.viewport()->grab().toImage();
+    view.SetCurrentPage(30);
+    const QImage thirtieth = view.viewport()->grab().toImage();
+    EXPECT_NE(first, thirtieth);
+    EXPECT_LE(view.PagePaints(), paints + 3);
+  }));
+}
+
+TEST(PreviewWindowTest, PageKeysAndButtonsMoveBetweenPages) {
+  SampleReport report(200);  // several pages
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    const int count = window.PageCount();
+    ASSERT_GE(count, 4);
+    QWidget& view = window.View();
+    struct Step {
+      Qt::Key key;
+      int page;
+    };
+    for (const Step step :
+         {Step{Qt::Key_PageDown, 2}, Step{Qt::Key_PageDown, 3}, Step{Qt::Key_End, count},
+          Step{Qt::Key_PageDown, count}, Step{Qt::Key_PageUp, count - 1}, Step{Qt::Key_Home, 1},
+          Step{Qt::Key_PageUp, 1}}) {
+      QTest::keyClick(&view, step.key);
+      EXPECT_EQ(window.CurrentPage(), step.page) << QTest::toString(step.key);
+      EXPECT_EQ(PageBox(window).text(), QString::number(step.page));
+    }
+    EXPECT_FALSE(Action(window, "previewFirstPage")->isEnabled());
+    EXPECT_FALSE(Action(window, "previewPrevPage")->isEnabled());
+    Action(window, "previewLastPage")->trigger();
+    EXPECT_EQ(window.CurrentPage(), count);
+    EXPECT_FALSE(Action(window, "previewNextPage")->isEnabled());
+    Action(window, "previewPrevPage")->trigger();
+    Action(window, "previewPrevPage")->trigger();
+    EXPECT_EQ(window.CurrentPage(), count - 2);
+  }));
+}
+
+TEST(PreviewWindowTest, PageBoxGoesToTheTypedPage) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    QLineEdit& box = PageBox(window);
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("3"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(window.CurrentPage(), 3);
+    // A page past the last is not taken; the box shows the current page again.
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("999"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    window.View().setFocus();
+    EXPECT_EQ(window.CurrentPage(), 3);
+    EXPECT_EQ(box.text(), QStringLiteral("3"));
+  }));
+}
+
+TEST(PreviewWindowTest, ZoomKeysStepThroughThePercentages) {
+  SampleReport report(3);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    PageView& view = window.View();
+    struct Step {
+      QKeyCombination key;
+      int percent;
+    };
+    for (const Step step :
+         {Step{Qt::CTRL | Qt::Key_0, 100}, Step{Qt::CTRL | Qt::Key_Equal, 125},
+          Step{Qt::CTRL | Qt::Key_Equal, 150}, Step{Qt::CTRL | Qt::Key_Minus, 125},
+          Step{Qt::CTRL | Qt::Key_Minus, 100}, Step{Qt::CTRL | Qt::Key_Minus, 75},
+          Step{Qt::CTRL | Qt::Key_0, 100}}) {
+      QTest::keyClick(&view, step.key.key(), step.key.keyboardModifiers());
+      EXPECT_EQ(std::lround(view.Zoom() * 100), step.percent);
+      EXPECT_EQ(ZoomBox(window).currentText(), QStringLiteral("%1%").arg(step.percent));
+    }
+    // 100 % is the sheet at its size on a 96-dpi screen: 210 mm is 794 pixels.
+    EXPECT_NEAR(view.SheetSize().width(), 794, 1);
+  }));
+}
+
+TEST(PreviewWindowTest, ZoomBoxTakesTypedPercentAndFitChoices) {
+  SampleReport report(3);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    PageView& view = window.View();
+    QComboBox& zoom = ZoomBox(window);
+    zoom.lineEdit()->setFocus();
+    zoom.lineEdit()->selectAll();
+    QTest::keyClicks(zoom.lineEdit(), QStringLiteral("150 %"));
+    QTest::keyClick(zoom.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(std::lround(view.Zoom() * 100), 150);
+    EXPECT_EQ(view.Mode(), PageView::ZoomMode::Fixed);
+
+    Action(window, "previewFitPage")->trigger();
+    EXPECT_EQ(view.Mode(), PageView::ZoomMode::FitPage);
+    EXPECT_LE(view.SheetSize().height(), view.viewport()->height());
+    EXPECT_LE(view.SheetSize().width(), view.viewport()->width());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);  // nothing to scroll
+
+    Action(window, "previewFitWidth")->trigger();
+    EXPECT_EQ(view.Mode(), PageView::ZoomMode::FitWidth);
+    EXPECT_LE(view.SheetSize().width(), view.viewport()->width());
+    // Less only the margins and the room for the vertical scroll bar.
+    EXPECT_GT(view.SheetSize().width(), view.viewport()->width() - 60);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(zoom.currentText(), QStringLiteral("%1%").arg(std::lround(view.Zoom() * 100)));
+
+    // Fit width follows the window's size.
+    const int before = view.SheetSize().width();
+    window.resize(window.width() - 200, window.height());
+    EXPECT_LT(view.SheetSize().width(), before);
+  }));
+}
+
+TEST(PreviewWindowTest, CtrlWheelZoomsAndTheWheelTurnsPagesAtTheEdges) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    PageView& view = window.View();
+    view.SetZoom(1.0);
+    Wheel(view, 120, Qt::ControlModifier);
+    EXPECT_EQ(std::lround(view.Zoom() * 100), 125);
+    Wheel(view, -240, Qt::ControlModifier);
+    EXPECT_EQ(std::lround(view.Zoom() * 100), 75);
+    EXPECT_EQ(window.CurrentPage(), 1);  // zooming turns no page
+
+    // At 100 % the page is taller than the view: the wheel scrolls it first.
+    view.SetZoom(1.0);
+    QScrollBar& bar = *view.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    Wheel(view, -120, Qt::NoModifier);
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_EQ(window.CurrentPage(), 1);
+    bar.setValue(bar.maximum());
+    Wheel(view, -120, Qt::NoModifier);
+    EXPECT_EQ(window.CurrentPage(), 2);
+    EXPECT_EQ(bar.value(), 0);  // the next page from its top
+    Wheel(view, 120, Qt::NoModifier);
+    EXPECT_EQ(window.CurrentPage(), 1);
+    EXPECT_EQ(bar.value(), bar.maximum());  // the page before from its bottom
+  }));
+}
+
+TEST(PreviewWindowTest, TooltipsNameTheShortcuts) {
+  SampleReport report(3);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    for (const char* name :
+         {"previewFirstPage", "previewPrevPage", "previewNextPage", "previewLastPage",
+          "previewZoomIn", "previewZoomOut", "previewActualSize", "previewPrint", "previewClose"}) {
+      QAction* action = Action(window, name);
+      ASSERT_NE(action, nullptr) << name;
+      ASSERT_FALSE(action->shortcut().isEmpty()) << name;
+      EXPECT_THAT(action->toolTip().toStdString(),
+                  HasSubstr(action->shortcut().toString(QKeySequence::NativeText).toStdString()))
+          << name;
+    }
+  }));
+}
+
+TEST(PreviewWindowTest, EscClosesThePreview) {
+  SampleReport report(3);
+  bool open = true;
+  QTimer::singleShot(0, [&] {
+    PreviewWindow* window = testing::OpenPreview();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(&window->View(), Qt::Key_Escape);
+    open = window->isVisible();
+    if (open) window->close();
+  });
+  PreviewReport(report);
+  EXPECT_FALSE(open);
+}
+
+struct ZoomTextCase {
+  const char* text;
+  double zoom;  // 0: not taken
+};
+
+class ZoomPercentTest : public ::testing::TestWithParam<ZoomTextCase> {};
+
+TEST_P(ZoomPercentTest, ReadsPercentagesClampedToTheZoomRange) {
+  const std::optional<double> zoom = ParseZoomPercent(GetParam().text);
+  if (GetParam().zoom == 0) {
+    EXPECT_FALSE(zoom) << *zoom;
+  } else {
+    ASSERT_TRUE(zoom);
+    EXPECT_DOUBLE_EQ(*zoom, GetParam().zoom);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ZoomPercentTest,
+                         ::testing::Values(ZoomTextCase{"130", 1.3}, ZoomTextCase{"130%", 1.3},
+                                           ZoomTextCase{" 62.5 % ", 0.625},
+                                           ZoomTextCase{"5%", kMinZoom},
+                                           ZoomTextCase{"5000", kMaxZoom}, ZoomTextCase{"", 0},
+                                           ZoomTextCase{"%", 0}, ZoomTextCase{"abc", 0},
+                                           ZoomTextCase{"0", 0}, ZoomTextCase{"-50", 0},
+                                           ZoomTextCase{"12x", 0}));
+
+TEST(ZoomStepTest, StepsFromBetweenTheSteps) {
+  EXPECT_DOUBLE_EQ(NextZoomStep(1.0), 1.25);
+  EXPECT_DOUBLE_EQ(NextZoomStep(1.1), 1.25);
+  EXPECT_DOUBLE_EQ(PreviousZoomStep(1.1), 1.0);
+  EXPECT_DOUBLE_EQ(NextZoomStep(4.0), 4.0);
+  EXPECT_DOUBLE_EQ(NextZoomStep(5.0), 5.0);
+  EXPECT_DOUBLE_EQ(PreviousZoomStep(0.25), 0.25);
+  EXPECT_DOUBLE_EQ(PreviousZoomStep(0.2), 0.2);
+  // A fit zoom a hair off a step steps past it, not onto it.
+  EXPECT_DOUBLE_EQ(NextZoomStep(0.999), 1.25);
+}
+
+}  // namespace
+}  // namespace billprint

@@ -1,0 +1,46 @@
+#pragma once
+// Driving the preview window from a test: PreviewReport runs its own loop, so
+// a check runs from a zero timer once the window is open, and closes it.
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+#include "layouts/output/preview_window.h"
+#include "layouts/output/report_output.h"
+
+namespace billprint::testing {
+
+inline PreviewWindow* OpenPreview() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<PreviewWindow*>(widget); window && window->isVisible()) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+inline QAction* Action(PreviewWindow& window, const char* actionName) {
+  return window.findChild<QAction*>(QString::fromLatin1(actionName));
+}
+
+// Runs check on the open preview window once PreviewReport's loop runs, then
+// closes the window. Returns whether a window was there to check.
+inline bool PreviewAndCheck(Report& report, const std::function<void(PreviewWindow&)>& check) {
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    PreviewWindow* window = OpenPreview();
+    checked = window != nullptr;
+    if (window != nullptr) {
+      // The offscreen platform activates no window by itself; the window's
+      // keys need it active, as it is on a desktop once shown.
+      QApplication::setActiveWindow(window);
+      check(*window);
+      window->close();
+    }
+  });
+  PreviewReport(report);
+  return checked;
+}
+
+}  // namespace billprint::testing
