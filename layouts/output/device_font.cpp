@@ -10,17 +10,32 @@
 namespace billprint {
 
 DeviceFont::DeviceFont(int pointSize, bool bold, QPaintDevice& device)
-    // Resolved against the device as QPainter::setFont does: the pixel size
-    // follows the device resolution exactly. The glyphs are the regular
-    // face's: bold is drawn on top of them (see the header).
+    // Resolved against the device as QPainter::setFont does. The glyphs are
+    // the regular face's: bold is drawn on top of them (see the header).
     : font_(ReportFont(pointSize, false), &device), bold_(bold), device_(device) {
-  const QFontMetricsF metrics(font_, &device_);
-  ascent_ = metrics.ascent();
-  height_ = metrics.ascent() + metrics.descent();
+  // The exact size in device pixels; the font system rounds it to whole
+  // pixels (10 pt at 96 dpi becomes 13 px instead of 13.33), and a face with
+  // bitmap strikes rounds its advances too. Sizes and advances are taken from
+  // the outlines instead, so that a text has the same proportions, and
+  // breaks into the same lines, on paper, screen and image.
+  const qreal pixelSize = font_.pointSizeF() * device_.logicalDpiY() / 72.0;
   raw_ = QRawFont::fromFont(font_);
+  if (raw_.isValid() && raw_.unitsPerEm() > 0) {
+    raw_.setPixelSize(pixelSize);
+    fontUnits_ = raw_;
+    fontUnits_.setPixelSize(raw_.unitsPerEm());
+    unitScale_ = pixelSize / raw_.unitsPerEm();
+    ascent_ = fontUnits_.ascent() * unitScale_;
+    height_ = (fontUnits_.ascent() + fontUnits_.descent()) * unitScale_;
+  } else {
+    raw_ = QRawFont();
+    const QFontMetricsF metrics(font_, &device_);
+    ascent_ = metrics.ascent();
+    height_ = metrics.ascent() + metrics.descent();
+  }
   if (bold_) {
     boldExtra_ = device_.logicalDpiX() / 96.0;
-    boldStroke_ = font_.pointSizeF() * device_.logicalDpiY() / 72.0 * kBoldStrokeEm;
+    boldStroke_ = pixelSize * kBoldStrokeEm;
   }
 }
 
@@ -42,11 +57,9 @@ DeviceFont::Character& DeviceFont::CharacterOf(std::string_view character) {
     quint32 index = 0;
     if (raw_.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1 && index != 0) {
       QPointF advance;
-      // Unhinted advances: the same proportions at every resolution, so a
-      // text breaks into the same lines on paper, screen and image.
-      raw_.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
+      fontUnits_.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
       info.glyph = index;
-      info.advance = advance.x();
+      info.advance = advance.x() * unitScale_;
     }
   }
   if (info.glyph == 0) info.advance = QFontMetricsF(font_, &device_).horizontalAdvance(text);

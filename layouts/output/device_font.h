@@ -62,7 +62,9 @@ class DeviceFont {
   const QPainterPath& GlyphPath(quint32 glyph);
 
   QFont font_;
-  QRawFont raw_;
+  QRawFont raw_;        // at the device's exact pixel size
+  QRawFont fontUnits_;  // at one pixel per font unit: exact advances
+  qreal unitScale_ = 1;
   bool bold_;
   qreal ascent_ = 0;
   qreal height_ = 0;

@@ -236,9 +236,10 @@ TEST(RenderFidelityTest, NothingIsDrawnOutsideADataCell) {
       }
     }
     ASSERT_NE(box, nullptr) << cell.name;
-    // The grid cell without its outline, the data cell grown by a pixel of
+    // The grid cell without its outline and the neighbouring rows' outlines
+    // that overlap it by a layout pixel; the data cell grown by a pixel of
     // anti-aliasing.
-    const QRect inside = PixelRect(*box).adjusted(2, 2, -2, -2);
+    const QRect inside = PixelRect(*box).adjusted(4, 4, -4, -4);
     const QRect text = PixelRect(cell).adjusted(-1, -1, 1, 1);
     for (const QImage* image : {&statement.png, &statement.pdfRaster}) {
       const int outside = InkCount(*image, inside) - InkCount(*image, text.intersected(inside));
@@ -249,27 +250,49 @@ TEST(RenderFidelityTest, NothingIsDrawnOutsideADataCell) {
   EXPECT_GT(checked, 40);
 }
 
+// How dark an area is: the sum of every pixel's darkness, in whole black
+// pixels.
+double Darkness(const QImage& image, const QRect& area) {
+  double sum = 0;
+  const QRect clipped = area.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    for (int x = clipped.left(); x <= clipped.right(); ++x) sum += 255 - qGray(image.pixel(x, y));
+  }
+  return sum / 255;
+}
+
 // The printed PDF and the PNG of the same page carry the same ink, region by
-// region: the two devices draw the same lines, glyphs and bold.
+// region: the two devices draw the same lines, glyphs and weights. Each
+// region's ink on one may exceed the other's in that region grown by two
+// pixels (a line or glyph edge falling on the other side of a region's
+// border, rasterisers placing it a pixel apart) by at most 12 %; a bold label
+// drawn regular on one of them differs by 20 to 30 %, a missing or moved
+// character by far more.
 TEST(RenderFidelityTest, PdfAndPngOfAPageCarryTheSameInkPerRegion) {
   for (const char* fixture : {"long-names.job", "two-page-statement.job"}) {
     RenderedStatement statement(fixture);
-    const QImage& a = statement.png;
-    const QImage& b = statement.pdfRaster;
-    ASSERT_EQ(a.size(), b.size()) << fixture;
+    const QImage& png = statement.png;
+    const QImage& pdf = statement.pdfRaster;
+    // poppler rounds the page's pixel size its own way: a pixel more or less.
+    ASSERT_LE(std::abs(png.width() - pdf.width()), 1) << fixture;
+    ASSERT_LE(std::abs(png.height() - pdf.height()), 1) << fixture;
+    const int width = std::min(png.width(), pdf.width());
+    const int height = std::min(png.height(), pdf.height());
     constexpr int kRegion = 60;  // pixels: about 10 mm
     int regions = 0;
-    for (int y = 0; y < a.height(); y += kRegion) {
-      for (int x = 0; x < a.width(); x += kRegion) {
+    for (int y = 0; y + kRegion <= height; y += kRegion) {
+      for (int x = 0; x + kRegion <= width; x += kRegion) {
         const QRect region(x, y, kRegion, kRegion);
-        const int inkA = InkCount(a, region);
-        const int inkB = InkCount(b, region);
-        // Anti-aliasing and glyph rasterisers differ by a fraction of a
-        // pixel around each stroke; a missing or moved character, line or
-        // weight differs by far more.
-        EXPECT_LE(std::abs(inkA - inkB), 40 + std::max(inkA, inkB) / 5)
-            << fixture << " region at " << x << "," << y << ": PNG " << inkA << ", PDF " << inkB;
-        regions += inkA > 0 ? 1 : 0;
+        const QRect grown = region.adjusted(-2, -2, 2, 2);
+        const double onPng = Darkness(png, region), onPdf = Darkness(pdf, region);
+        const double nearPng = Darkness(png, grown), nearPdf = Darkness(pdf, grown);
+        EXPECT_LE(onPng - nearPdf, 0.12 * (nearPdf + 20))
+            << fixture << " region at " << x << "," << y << ": PNG " << onPng << ", PDF "
+            << nearPdf;
+        EXPECT_LE(onPdf - nearPng, 0.12 * (nearPng + 20))
+            << fixture << " region at " << x << "," << y << ": PDF " << onPdf << ", PNG "
+            << nearPng;
+        regions += onPng > 10 ? 1 : 0;
       }
     }
     EXPECT_GT(regions, 50) << fixture;
