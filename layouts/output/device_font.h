@@ -30,7 +30,7 @@ namespace billprint {
 class DeviceFont {
  public:
   // The width of the outline pen of bold text, as a part of the em.
-  static constexpr double kBoldStrokeEm = 1.0 / 18.0;
+  static constexpr double kBoldStrokeEm = 1.0 / 24.0;
 
   DeviceFont(int pointSize, bool bold, QPaintDevice& device);
 
