@@ -7,10 +7,10 @@
 #include <QImage>
 #include <iostream>
 
-#include "layouts/engine/gbk_codec.h"
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_output.h"
-#include "common/billprint_error.h"
 #include "tests/output/command_output.h"
 #include "tests/output/sample_report.h"
 
