@@ -84,7 +84,10 @@ void AppendBandItems(const Band& band, const BandPlacement& placement,
     } else {
       item.text.assign(text);
     }
-    if (design.kind == ItemKind::Label && design.autoSize) FitToText(*component, item);
+    if (design.kind == ItemKind::Label && design.autoSize) {
+      item.autoSize = true;
+      FitToText(*component, item);
+    }
     if (item.y + item.h > placement.clipBottom) item.h = placement.clipBottom - item.y;
   }
 }

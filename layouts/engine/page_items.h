@@ -19,7 +19,7 @@ struct DrawItem {
   std::string_view band;  // design names: static storage of the layout design
   std::string_view name;
   std::string text;  // GBK; a cell's whole value, before clipping to the rectangle
-  int x = 0;  // tenths of a millimetre
+  int x = 0;         // tenths of a millimetre
   int y = 0;
   int w = 0;
   int h = 0;
@@ -27,7 +27,8 @@ struct DrawItem {
   ItemKind kind = ItemKind::Label;
   Align align = Align::Left;
   Fill fill = Fill::White;
-  bool bold = false;
+  bool bold : 1 = false;
+  bool autoSize : 1 = false;  // a label as wide as its text: drawn whole, never wrapped
 };
 
 struct Page {
@@ -36,8 +37,8 @@ struct Page {
 };
 
 struct RenderedReport {
-  std::string title;  // GBK
-  int pageWidth = 2100;   // tenths of a millimetre
+  std::string title;     // GBK
+  int pageWidth = 2100;  // tenths of a millimetre
   int pageHeight = 2970;
   std::vector<Page> pages;
 };

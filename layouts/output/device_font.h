@@ -1,15 +1,26 @@
 #pragma once
 // The report font at one size and weight, resolved against one paint device,
-// with its glyphs looked up once: a text is laid out as a run of glyphs
-// without going through the text shaper, which the report's texts (Chinese
-// characters, digits and punctuation, no kerning) do not need.
+// with each character's glyph and advance looked up once. Texts come as GBK
+// bytes, one character (one or two bytes) at a time: what the line breaker
+// measures here is exactly what is drawn, glyph by glyph, without the text
+// shaper, which the report's texts (Chinese characters, digits and
+// punctuation, no kerning) do not need.
+//
+// Bold is drawn the same way on every device: the regular face's glyphs, and
+// over them their outlines stroked with a pen of kBoldStrokeEm of the em. A
+// PDF keeps both (the glyphs as text, the outlines as paths), so the page is
+// bold on paper and in every viewer while its text is still there once. Each
+// double-byte character of a bold text advances one layout pixel further, as
+// in the report's width model.
 #include <QFont>
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 class QPaintDevice;
@@ -18,34 +29,50 @@ namespace billprint {
 
 class DeviceFont {
  public:
+  // The width of the outline pen of bold text, as a part of the em.
+  static constexpr double kBoldStrokeEm = 1.0 / 24.0;
+
   DeviceFont(int pointSize, bool bold, QPaintDevice& device);
 
   const QFont& Font() const { return font_; }
+  bool Bold() const { return bold_; }
   qreal Ascent() const { return ascent_; }
-  qreal Height() const { return height_; }  // ascent and descent
+  qreal Height() const { return height_; }  // ascent and descent: one line
+  qreal BoldStrokeWidth() const { return boldStroke_; }
 
-  // Lays text out from x 0 on the baseline; false when the font lacks one of
-  // its characters (or the face is synthesised), and the caller draws the
-  // text with the full text layout, which can fall back to other fonts.
-  bool Layout(const QString& text, QGlyphRun& run, qreal& width);
-  // The width the text takes when drawn with the full text layout.
-  qreal TextWidth(const QString& text) const;
+  // The advance of one GBK character (one or two bytes) in device pixels.
+  qreal CharWidth(std::string_view character);
+  // Lays a GBK text out from x 0 on the baseline, at the advances CharWidth
+  // gives; false when the face lacks one of its characters, and the caller
+  // draws Text(gbk) with the full text layout, which can fall back to other
+  // fonts.
+  bool Layout(std::string_view gbk, QGlyphRun& run);
+  // The outlines of the text as Layout places it (or as the full text layout
+  // draws it), from x 0 on the baseline.
+  QPainterPath Outline(std::string_view gbk);
+  QString Text(std::string_view gbk) const;
 
  private:
-  struct Glyph {
-    quint32 index = 0;
+  struct Character {
+    quint32 glyph = 0;  // 0: drawn by the full text layout
     qreal advance = 0;
     bool known = false;
   };
-  const Glyph& GlyphOf(char16_t c);
+  Character& CharacterOf(std::string_view character);
+  const QPainterPath& GlyphPath(quint32 glyph);
 
   QFont font_;
-  QRawFont raw_;
+  QRawFont raw_;        // at the device's exact pixel size
+  QRawFont fontUnits_;  // at one pixel per font unit: exact advances
+  qreal unitScale_ = 1;
+  bool bold_;
   qreal ascent_ = 0;
   qreal height_ = 0;
-  bool glyphRuns_ = false;
-  std::array<Glyph, 128> ascii_{};
-  std::unordered_map<char16_t, Glyph> others_;
+  qreal boldExtra_ = 0;  // a bold double-byte character's extra advance
+  qreal boldStroke_ = 0;
+  std::array<Character, 256> singleBytes_{};
+  std::unordered_map<std::uint16_t, Character> doubleBytes_;
+  std::unordered_map<quint32, QPainterPath> paths_;
   QPaintDevice& device_;
 };
 

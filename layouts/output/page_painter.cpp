@@ -1,14 +1,17 @@
 // PaintPage: one page of draw items on any painter whose device is the sheet.
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "layouts/engine/line_break.h"
 #include "layouts/output/device_font.h"
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/ink_map.h"
@@ -84,35 +87,54 @@ class PagePainter {
       return;
     }
     DeviceFont& font = FontFor(item.size, item.bold);
-    const QString text = GbkToQString(item.text);
-    // The text's top sits at the rectangle's top.
-    const qreal baseline = rect.top() + font.Ascent();
-    ink_.AddArea(item, item.y + static_cast<int>(std::ceil(font.Height() / scaleY_)));
-
-    const bool glyphs = font.Layout(text, run_, width_);
-    if (!glyphs) width_ = font.TextWidth(text);
-    qreal left = rect.left();
-    const bool overflows = width_ > rect.width();
-    if (!overflows) {
+    // An auto-size label is as wide as its text and prints it whole on one
+    // line; a page number is cut at its rectangle; every other label and data
+    // cell wraps its text and shows the whole lines its rectangle holds.
+    const bool whole = item.kind == ItemKind::Label && item.autoSize;
+    const double width = whole ? std::numeric_limits<double>::infinity() : rect.width();
+    const std::size_t held = whole ? 1 : LinesHeld(rect.height(), font.Height());
+    const bool wordWrap = item.kind != ItemKind::SysData && !whole;
+    LinesToDraw(
+        item.text, width, held, wordWrap,
+        [&font](std::string_view character) { return font.CharWidth(character); }, lines_);
+    const std::string_view text = item.text;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const TextLine& line = lines_[i];
+      if (line.begin == line.end) continue;
+      qreal left = rect.left();
       if (item.align == Align::Center) {
-        left += (rect.width() - width_) / 2;
+        left += (rect.width() - line.width) / 2;
       } else if (item.align == Align::Right) {
-        left = rect.right() - width_;
+        left = rect.right() - line.width;
       }
+      // The first line's top sits at the rectangle's top.
+      const QPointF origin(left,
+                           rect.top() + font.Ascent() + static_cast<qreal>(i) * font.Height());
+      DrawLine(font, text.substr(line.begin, line.end - line.begin), origin);
     }
-    // Too wide for its rectangle: the text starts at the left edge and prints
-    // as far as the rectangle holds it.
-    if (overflows) painter_.setClipRect(rect);
-    if (glyphs) {
-      painter_.drawGlyphRun(QPointF(left, baseline), run_);
+    const qreal inkHeight =
+        static_cast<qreal>(std::max<std::size_t>(lines_.size(), 1)) * font.Height();
+    ink_.AddArea(item, item.y + static_cast<int>(std::ceil(inkHeight / scaleY_)));
+  }
+
+  void DrawLine(DeviceFont& font, std::string_view gbk, const QPointF& origin) {
+    if (font.Layout(gbk, run_)) {
+      painter_.drawGlyphRun(origin, run_);
     } else {
       if (currentFont_ != &font) {
         painter_.setFont(font.Font());
         currentFont_ = &font;
       }
-      painter_.drawText(QPointF(left, baseline), text);
+      painter_.drawText(origin, font.Text(gbk));
     }
-    if (overflows) painter_.setClipping(false);
+    if (font.Bold()) {
+      // Synthesised bold: the glyphs' outlines stroked over them.
+      QPen pen(painter_.pen().color(), font.BoldStrokeWidth(), Qt::SolidLine, Qt::RoundCap,
+               Qt::RoundJoin);
+      painter_.setRenderHint(QPainter::Antialiasing, true);
+      painter_.strokePath(font.Outline(gbk).translated(origin), pen);
+      painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
   }
 
   DeviceFont& FontFor(int size, bool bold) {
@@ -134,7 +156,7 @@ class PagePainter {
   QColor brushColor_;
   bool brushSet_ = false;
   QGlyphRun run_;
-  qreal width_ = 0;
+  std::vector<TextLine> lines_;
 };
 
 }  // namespace

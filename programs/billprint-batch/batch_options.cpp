@@ -104,14 +104,14 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
       options.reportPath = *value;
     } else if (name == "--date") {
       // The same rules as billprint-render's.
-      options.printDate = ParseRenderOptions({"--date", *value, "x"}).printDate;
+      options.printDate = PrintDateOption(*value);
     } else if (name == "--from") {
       if (value->empty()) throw UsageError("--from takes a file name or -");
       options.lists.push_back(*value);
     } else if (name == "--delimiter") {
-      options.delimiter = ParseRenderOptions({"--delimiter", *value, "x"}).delimiter[0];
+      options.delimiter = OneByteOption("--delimiter", *value)[0];
     } else {
-      options.quote = ParseRenderOptions({"--quote", *value, "x"}).quote[0];
+      options.quote = OneByteOption("--quote", *value)[0];
     }
   }
   if (options.help) return options;

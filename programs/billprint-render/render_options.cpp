@@ -26,9 +26,7 @@ const char kRenderUsage[] =
     "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
     "overwrite the job file), 3 line 0 names no layout (nothing written).\n";
 
-namespace {
-
-std::string OneByte(std::string_view option, const std::string& value) {
+std::string OneByteOption(std::string_view option, const std::string& value) {
   if (value.size() != 1) {
     throw UsageError(std::string(option) + " takes one character (one byte), not \"" + value +
                      "\"");
@@ -40,9 +38,11 @@ std::string OneByte(std::string_view option, const std::string& value) {
   return value;
 }
 
+namespace {
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+}  // namespace
 
-std::string PrintDate(const std::string& value) {
+std::string PrintDateOption(const std::string& value) {
   bool digits = value.size() == 8;
   for (const char c : value) digits = digits && c >= '0' && c <= '9';
   if (!digits) throw UsageError("--date takes a date yyyymmdd, not \"" + value + "\"");
@@ -57,6 +57,8 @@ std::string PrintDate(const std::string& value) {
   }
   return value;
 }
+
+namespace {
 
 int Dpi(const std::string& value) {
   int dpi = 0;
@@ -116,11 +118,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     if (name == "--delimiter") {
-      options.delimiter = OneByte(name, *value);
+      options.delimiter = OneByteOption(name, *value);
     } else if (name == "--quote") {
-      options.quote = OneByte(name, *value);
+      options.quote = OneByteOption(name, *value);
     } else if (name == "--date") {
-      options.printDate = PrintDate(*value);
+      options.printDate = PrintDateOption(*value);
     } else if (name == "--pdf") {
       options.pdfPath = FileName(name, *value);
     } else if (name == "--png") {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace billprint {
@@ -35,6 +36,12 @@ class UsageError : public std::runtime_error {
 // written --name=value; "--" ends the options. A job needs at least one
 // output (--pdf, --png or --json). Throws UsageError.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// The checks of single option values, for programs that take the same
+// options: a one-byte --delimiter or --quote, a calendar date yyyymmdd for
+// --date. Each returns the value or throws UsageError.
+std::string OneByteOption(std::string_view option, const std::string& value);
+std::string PrintDateOption(const std::string& value);
 
 extern const char kRenderUsage[];
 

@@ -19,7 +19,11 @@ ReportDesign ItemsDesign() {
   ReportDesign d;
   d.title = "开放式基金 对账单";
   d.bands = {
-      {"QRBand2", BandType::Title, 464, {}, {},
+      {"QRBand2",
+       BandType::Title,
+       464,
+       {},
+       {},
        {
            {"LabZipCode", ItemKind::Label, 90, 78, 71, 14, "LabZipCode", Align::Left, true, 10},
            {"qrlblcntshares", ItemKind::Label, 0, 425, 793, 16, "余额表", Align::Center, true, 11,
@@ -31,9 +35,23 @@ ReportDesign ItemsDesign() {
            {"EmptyGrey", ItemKind::Label, 0, 0, 50, 14, "", Align::Left, false, 9, false,
             Fill::Grey},
        }},
-      {"QRBand4", BandType::Detail, 25, {}, {},
+      {"QRBand4",
+       BandType::Detail,
+       25,
+       {},
+       {},
        {
-           {"QRShape9", ItemKind::Shape, 22, -1, 56, 26, {}, Align::Left, false, 10, false,
+           {"QRShape9",
+            ItemKind::Shape,
+            22,
+            -1,
+            56,
+            26,
+            {},
+            Align::Left,
+            false,
+            10,
+            false,
             Fill::Grey},
            {"QRDBText1", ItemKind::DbText, 80, 6, 82, 14, {}, Align::Center, false, 9},
            {"QRDBText2", ItemKind::DbText, 200, 6, 82, 14, {}, Align::Right, false, 9},
@@ -79,6 +97,7 @@ TEST_F(ItemsTest, LabelCarriesItsRectangleTextAndLook) {
   EXPECT_EQ(zip.align, Align::Left);
   EXPECT_EQ(zip.size, 10);
   EXPECT_FALSE(zip.bold);
+  EXPECT_TRUE(zip.autoSize);  // drawn whole, never wrapped
   EXPECT_EQ(zip.fill, Fill::White);
 
   // A fixed-width label keeps its width, reaches left of the sheet as placed,
@@ -89,6 +108,7 @@ TEST_F(ItemsTest, LabelCarriesItsRectangleTextAndLook) {
   EXPECT_EQ(note.w, 2101);
   EXPECT_EQ(note.text, Utf8ToGbk("    重要提示："));
   EXPECT_TRUE(note.bold);
+  EXPECT_FALSE(note.autoSize);  // wraps at its width
 }
 
 TEST_F(ItemsTest, AutoSizeLabelKeepsItsLeftEdgeCentreOrRightEdge) {

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <iostream>
 
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_output.h"
-#include "common/billprint_error.h"
 #include "tests/output/command_output.h"
 #include "tests/output/sample_report.h"
 
@@ -44,6 +46,69 @@ TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
   EXPECT_THAT(fonts, ::testing::ContainsRegex(
                          "UMing[A-Za-z]* +CID TrueType +Identity-H +yes +(yes|no) +yes"));
   EXPECT_THAT(fonts, ::testing::Not(HasSubstr("Type 3")));
+}
+
+TEST(WritePdfTest, HoldsOnlyTheCharactersThePageShows) {
+  // The sample's fund name cell, 200 tenths wide at 10 pt, holds five of its
+  // eleven characters (35.3 tenths each).
+  TempFolder folder;
+  const std::string pdf = folder.File("cut.pdf");
+  WritePdf(SamplePages(1), pdf);
+  const std::string text = PdfText(pdf);
+  EXPECT_THAT(text, HasSubstr("鹏华双债增"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("鹏华双债增强")));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("混合C基金")));
+}
+
+// How dark an area is: the sum of every pixel's darkness, in whole black
+// pixels.
+double Darkness(const QImage& image, const QRect& area) {
+  double sum = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) sum += 255 - qGray(image.pixel(x, y));
+  }
+  return sum / 255;
+}
+
+TEST(WritePdfTest, BoldTextIsHeavierOnThePrintedPageAndIsInItsTextOnce) {
+  RenderedReport report;
+  report.title = testing::StatementTitleGbk();
+  Page page;
+  for (const bool bold : {false, true}) {
+    DrawItem label;
+    label.kind = ItemKind::Label;
+    label.x = 200;
+    label.y = bold ? 600 : 300;
+    label.w = 1000;
+    label.h = 42;
+    label.size = 11;
+    label.bold = bold;
+    label.text = Utf8ToGbk("基金账号：824628194821");
+    page.items.push_back(label);
+  }
+  report.pages.push_back(page);
+  TempFolder folder;
+  const std::string pdf = folder.File("bold.pdf");
+  WritePdf(report, pdf);
+
+  const std::string text = PdfText(pdf);
+  const std::string label = "基金账号：824628194821";
+  std::size_t count = 0;
+  for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 2u) << text;  // the regular one and the bold one, each once
+
+  // Rasterised at 300 dpi, as a printer would: 118.1 pixels per 100 tenths.
+  testing::RunCommand("pdftoppm", {"-r", "300", "-gray", "-singlefile", pdf, folder.File("page")});
+  const QImage image(QString::fromStdString(folder.File("page.pgm")));
+  ASSERT_FALSE(image.isNull());
+  const double regular = Darkness(image, QRect(230, 350, 1200, 60));
+  const double bold = Darkness(image, QRect(230, 704, 1200, 60));
+  ASSERT_GT(regular, 100);
+  RecordProperty("bold_to_regular_ink", std::to_string(bold / regular));
+  std::cout << "bold ink / regular ink on the rasterised PDF: " << bold / regular << "\n";
+  EXPECT_GT(bold / regular, 1.3);
 }
 
 TEST(WritePdfTest, EachPageHoldsItsOwnPageNumber) {

@@ -138,16 +138,65 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignmentTest,
                                            AlignCase{Align::Right, -1, 1400},
                                            AlignCase{Align::Center, -1, -1}));
 
-TEST(PaintPageTest, TextWiderThanItsCellPrintsOnlyAsFarAsTheCellHoldsIt) {
+// Ten characters at 10 pt need about 353 tenths; a cell 150 wide holds four
+// of them (141 tenths), one line high. The whole characters that fit print,
+// aligned as designed, and nothing reaches outside the cell.
+class WrappedTextTest : public ::testing::TestWithParam<Align> {};
+
+TEST_P(WrappedTextTest, TextWiderThanItsCellShowsTheWholeCharactersThatFitAligned) {
+  const Align align = GetParam();
   Page page;
-  // Ten characters at 10 pt need about 353 tenths; the cell holds 150.
-  page.items = {Text(ItemKind::DbText, 500, 500, 150, 40, "一二三四五六七八九十", Align::Right)};
+  page.items = {Text(ItemKind::DbText, 500, 500, 150, 40, "一二三四五六七八九十", align)};
   const QImage image = PaintedSheet(page);
-  const QRect ink = InkBox(image, QRect(0, 450, 2100, 150));
+  const QRect ink = InkBox(image, QRect(0, 400, 2100, 300));
   ASSERT_FALSE(ink.isNull());
   EXPECT_GE(ink.left(), 500);
   EXPECT_LE(ink.right(), 650);
-  EXPECT_LE(ink.left(), 510);  // the start of the text shows
+  EXPECT_LE(ink.bottom(), 545);  // the second line does not fit below the first
+  const double em = 254.0 * 10 / 72.0;
+  EXPECT_GT(ink.width(), 3.5 * em);  // four characters, not three
+  EXPECT_LT(ink.width(), 4 * em);
+  const double spare = 150 - 4 * em;
+  switch (align) {
+    case Align::Left:
+      EXPECT_NEAR(ink.left(), 500, 5);
+      break;
+    case Align::Center:
+      EXPECT_NEAR(ink.left() - 500, spare / 2, 5);
+      break;
+    case Align::Right:
+      EXPECT_NEAR(ink.left() - 500, spare, 5);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, WrappedTextTest,
+                         ::testing::Values(Align::Left, Align::Center, Align::Right));
+
+TEST(PaintPageTest, CellShowsTheWholeLinesItsHeightHolds) {
+  // Room for two lines of 10 pt but not for a third: "一二三四" and
+  // "五六七八" print one under the other, "九十" not at all.
+  Page page;
+  page.items = {Text(ItemKind::DbText, 500, 500, 150, 100, "一二三四五六七八九十")};
+  const QImage image = PaintedSheet(page);
+  const QRect ink = InkBox(image, QRect(0, 400, 2100, 400));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_LE(ink.bottom(), 600);
+  EXPECT_GT(ink.bottom(), 560);  // a second line
+  EXPECT_EQ(InkCount(image, QRect(500, 600, 150, 100)), 0);
+}
+
+TEST(PaintPageTest, AutoSizeLabelPrintsItsTextWholeOnOneLine) {
+  // The label's width is the width model's; the text is never wrapped or cut.
+  Page page;
+  DrawItem label = Text(ItemKind::Label, 500, 500, 100, 40, "一二三四五六七八九十");
+  label.autoSize = true;
+  page.items = {label};
+  const QImage image = PaintedSheet(page);
+  const QRect ink = InkBox(image, QRect(0, 400, 2100, 300));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GT(ink.right(), 500 + 9 * 35);
+  EXPECT_LE(ink.bottom(), 545);
 }
 
 TEST(PaintPageTest, FontSizeIsExactInPoints) {
@@ -176,7 +225,7 @@ TEST(PaintPageTest, BoldDrawsHeavierStrokes) {
   page.items = {regular, bold};
   const QImage image = PaintedSheet(page);
   EXPECT_GT(InkCount(image, QRect(100, 300, 800, 60)),
-            InkCount(image, QRect(100, 100, 800, 60)) * 11 / 10);
+            InkCount(image, QRect(100, 100, 800, 60)) * 13 / 10);
 }
 
 TEST(PaintPageTest, ItemsPartlyOrWhollyOffTheSheetAreDrawnWhereTheyFall) {

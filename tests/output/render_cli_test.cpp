@@ -27,13 +27,16 @@ CommandResult Render(const std::vector<std::string>& args) {
 
 std::string Fixture(const std::string& name) { return kFixtures + "/" + name; }
 
-// The "text" values of a JSON page list, in order (enough for these checks).
-std::vector<std::string> JsonTexts(const std::string& json) {
+// The "text" values of the labels and page numbers of a JSON page list, in
+// order (enough for these checks). Data cells print what of their values
+// fits them (render_fidelity_test.cpp).
+std::vector<std::string> JsonLabelTexts(const std::string& json) {
   std::vector<std::string> texts;
-  static const std::regex text(R"re("text": "((?:[^"\\]|\\.)*)")re");
+  static const std::regex text(
+      R"re("kind": "(label|sysdata)", [^{}]*"text": "((?:[^"\\]|\\.)*)")re");
   for (auto it = std::sregex_iterator(json.begin(), json.end(), text); it != std::sregex_iterator();
        ++it) {
-    texts.push_back((*it)[1]);
+    texts.push_back((*it)[2]);
   }
   return texts;
 }
@@ -54,11 +57,11 @@ TEST(RenderCliTest, WritesPdfPngAndJsonOfTheSameRunAndKeepsTheJobFile) {
   EXPECT_THAT(json, HasSubstr("\"title\": \"开放式基金 对账单\""));
   EXPECT_THAT(json, HasSubstr("2024-01-05"));  // the print date given
 
-  // Every text of the page list is in the PDF's text.
+  // Every label of the page list is in the PDF's text.
   std::string pdfText = PdfText(folder.File("s.pdf"));
   std::erase(pdfText, ' ');
   int checked = 0;
-  for (std::string text : JsonTexts(json)) {
+  for (std::string text : JsonLabelTexts(json)) {
     std::erase(text, ' ');
     if (text.empty() || text.find('\\') != std::string::npos) continue;
     EXPECT_THAT(pdfText, HasSubstr(text));
