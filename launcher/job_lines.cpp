@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "launcher/file_name_text.h"
 #include "common/billprint_error.h"
+#include "launcher/file_name_text.h"
 #include "statement/gbk_text.h"
 
 namespace billprint {

@@ -89,13 +89,12 @@ PrintResult PrintReport(Report& report, bool showProgress) {
   if (!EndsLikeAPdf(pdf)) {
     throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
-  const std::optional<int> job =
-      SubmitPrintJob(printer, GbkToUtf8(report.Title()),
-                     std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
-                     [&progress] {
-                       progress.KeepResponsive();
-                       return !progress.Cancelled();
-                     });
+  const std::optional<int> job = SubmitPrintJob(
+      printer, GbkToUtf8(report.Title()),
+      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), [&progress] {
+        progress.KeepResponsive();
+        return !progress.Cancelled();
+      });
   // Cancelled before the server accepted the job: the unfinished job was
   // cancelled on the server, nothing prints.
   if (!job) return cancelled();

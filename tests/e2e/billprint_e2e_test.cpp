@@ -219,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   nullptr, "Cannot show the preview: no display"},
                       FailureCase{"HoldingWith41Fields", "tests/e2e/fixtures/holding-41-fields.job",
                                   nullptr, "mdtTemp2: Field 'c_col41' not found"},
-                      // A print server that is not there: no default printer, and the
-                      // statement must not be lost without a word.
-                      FailureCase{"NoDefaultPrinter", "examples/fund-transaction.job",
-                                  "no-such-server.sock", "No default printer is installed"}),
+                      // A print server that is not there: the statement must not be
+                      // lost without a word, and the message names the server.
+                      FailureCase{"NoPrintServer", "examples/fund-transaction.job",
+                                  "no-such-server.sock", "Cannot reach the print server /"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(BillprintProgramTest, MissingJobFileMessageNamesTrimmedPath) {

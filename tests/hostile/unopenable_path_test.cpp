@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/billprint_error.h"
 #include "launcher/job_file.h"
 #include "launcher/job_run.h"
-#include "common/billprint_error.h"
 #include "tests/hostile/child_run.h"
 
 namespace billprint::hostile {
