@@ -113,8 +113,12 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
   const std::string doc = "/usr/share/doc/billprint/";
   std::vector<std::string> expected = {"/usr/bin/billprint",
                                        "/usr/bin/billprint-render",
+                                       "/usr/bin/billprint-batch",
+                                       "/usr/bin/billprint-check",
                                        "/usr/share/man/man1/billprint.1.gz",
                                        "/usr/share/man/man1/billprint-render.1.gz",
+                                       "/usr/share/man/man1/billprint-batch.1.gz",
+                                       "/usr/share/man/man1/billprint-check.1.gz",
                                        doc + "README.md",
                                        doc + "copyright",
                                        doc + "changelog.gz"};
@@ -198,7 +202,7 @@ TEST_F(DebianPackage, ManualPagesRenderWithoutWarnings) {
       EXPECT_THAT(shown.out, HasSubstr(std::string("billprint ") + kVersion)) << name;
     }
   }
-  EXPECT_GE(pages, 2);
+  EXPECT_GE(pages, 4);
 }
 
 TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
@@ -207,10 +211,12 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
   const CommandResult install =
       RunCommand(BILLPRINT_CMAKE, {"--install", BILLPRINT_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* path : {"bin/billprint", "bin/billprint-render", "share/man/man1/billprint.1.gz",
-                           "share/man/man1/billprint-render.1.gz", "share/doc/billprint/README.md",
-                           "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
-                           "share/doc/billprint/examples/fund-transaction.job"}) {
+  for (const char* path :
+       {"bin/billprint", "bin/billprint-render", "bin/billprint-batch", "bin/billprint-check",
+        "share/man/man1/billprint.1.gz", "share/man/man1/billprint-render.1.gz",
+        "share/man/man1/billprint-batch.1.gz", "share/man/man1/billprint-check.1.gz",
+        "share/doc/billprint/README.md", "share/doc/billprint/copyright",
+        "share/doc/billprint/changelog.gz", "share/doc/billprint/examples/fund-transaction.job"}) {
     EXPECT_TRUE(FileExists(prefix + "/" + path)) << path;
   }
   // Nothing lands outside the prefix's own folders.
