@@ -175,6 +175,25 @@ TEST_F(DebianPackage, UnpackedRendererLaysTheExampleJobOutAsPdf) {
   EXPECT_TRUE(FileExists(example)) << "the renderer never deletes its job file";
 }
 
+// Every program in /usr/bin, run from the unpacked package, names itself and
+// the package's version.
+TEST_F(DebianPackage, EveryProgramAnswersVersionWithThePackageVersion) {
+  const CommandResult field = RunCommand("dpkg-deb", {"--field", deb_, "Version"});
+  ASSERT_EQ(field.status, 0) << field.err;
+  const std::string version = field.out.substr(0, field.out.find('\n'));
+  ASSERT_FALSE(version.empty());
+  const auto root = Unpacked();
+  int programs = 0;
+  for (const auto& program : std::filesystem::directory_iterator(root->File("usr/bin"))) {
+    ++programs;
+    const std::string name = program.path().filename().string();
+    const CommandResult shown = RunCommand(program.path().string(), {"--version"});
+    EXPECT_EQ(shown.status, 0) << name << ": " << shown.err;
+    EXPECT_EQ(shown.out, name + " " + version + "\n");
+  }
+  EXPECT_GE(programs, 4);
+}
+
 // Each page as man-db shows it: no groff warning (-ww) on a Unicode terminal
 // or a plain ASCII one, every section an administrator looks for, and the
 // package's version in the footer.
