@@ -12,6 +12,7 @@ const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]\n"
     "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
     "                       [--from LIST|-] JOB|FOLDER|- ...\n"
+    "       billprint-batch --help | --version\n"
     "Renders every job file to DIR/<job file name without extension>.pdf, as\n"
     "billprint-render --pdf does, on N worker processes. A folder stands for its\n"
     "*.job files; \"-\" and --from read job paths one a line. Job files are never\n"
@@ -25,6 +26,8 @@ const char kBatchUsage[] =
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
     "  --check        check each job as billprint-check does; a job with problems fails\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
     "Exit status: 0 no job failed, 1 a job failed (or the run was stopped), 2 bad usage.\n";
 
 namespace {
@@ -67,6 +70,10 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
       continue;
     }
     if (arg == "--force") {
@@ -114,7 +121,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
       options.quote = OneByteOption("--quote", *value)[0];
     }
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (options.outDir.empty()) throw UsageError("no output folder given (--out DIR)");
   if (options.sources.empty() && options.lists.empty()) throw UsageError("no job given");
   return options;

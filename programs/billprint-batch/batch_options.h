@@ -3,6 +3,7 @@
 //   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]
 //                   [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]
 //                   [--from LIST|-] JOB|FOLDER|- ...
+//   billprint-batch --help | --version
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct BatchOptions {
   std::vector<std::string> sources;
   std::vector<std::string> lists;  // --from: files listing job paths, "-" standard input
   bool help = false;
+  bool version = false;
 };
 
 // args are the arguments after the program's name; options may also be

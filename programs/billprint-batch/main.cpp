@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "billprint_version.h"
 #include "programs/billprint-batch/batch_options.h"
 #include "programs/billprint-batch/batch_run.h"
 #include "programs/billprint-render/render_options.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(billprint::kBatchUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("billprint-batch %s\n", BILLPRINT_VERSION);
     return 0;
   }
   // The workers draw without a display.

@@ -1,6 +1,7 @@
 // billprint-check: tells the developers of a calling application, with line
 // numbers, what in their print job files would print wrong.
 //   billprint-check [--delimiter C] [--quote C] [--json] JOB...
+//   billprint-check --help | --version
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "billprint_version.h"
 #include "launcher/job_check.h"
 #include "launcher/json_text.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 const char kUsage[] =
     "usage: billprint-check [--delimiter C] [--quote C] [--json] JOB...\n"
+    "       billprint-check --help | --version\n"
     "Reports, with line numbers (line 1 is the layout kind), what in each print job\n"
     "file would print wrong: a layout kind that names no layout, no header record,\n"
     "record lines that do not split with the delimiter and quote (and which ones\n"
@@ -23,6 +26,8 @@ const char kUsage[] =
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
     "  --json         one JSON line per job instead of text\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
     "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
 
 // Text output lists this many problems of one kind in a job; --json lists all.
@@ -46,7 +51,7 @@ bool OneByte(const std::string& option, const std::string& value, char& out) {
   return true;
 }
 
-// 0 ok, 1 help shown, 2 usage error.
+// 0 ok, 1 help or version shown, 2 usage error.
 int ParseOptions(int argc, char** argv, Options& options) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -57,6 +62,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 1;
+    } else if (arg == "--version") {
+      std::printf("billprint-check %s\n", BILLPRINT_VERSION);
       return 1;
     } else if (arg == "--json") {
       options.json = true;

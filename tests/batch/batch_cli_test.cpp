@@ -14,8 +14,10 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "billprint_version.h"
 #include "tests/output/command_output.h"
 
 extern char** environ;
@@ -287,6 +289,24 @@ TEST(BillprintBatch, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     EXPECT_EQ(RunCommand(kBatch, args).status, 2) << args[args.size() - 1];
+  }
+}
+
+// --help and --version answer on standard output whatever else the command
+// line holds, as billprint and billprint-render do.
+TEST(BatchAndCheck, AnswerHelpAndVersion) {
+  for (const auto& [program, name] :
+       {std::pair{kBatch, "billprint-batch"}, std::pair{kCheck, "billprint-check"}}) {
+    const CommandResult version = RunCommand(program, {"--version"});
+    EXPECT_EQ(version.status, 0) << name;
+    EXPECT_EQ(version.out, std::string(name) + " " + kVersion + "\n");
+    EXPECT_EQ(version.err, "") << name;
+    // Without the job or --out a run needs.
+    const CommandResult help = RunCommand(program, {"--delimiter", "|", "--help"});
+    EXPECT_EQ(help.status, 0) << name << ": " << help.err;
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + name + " ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find(std::string(name) + " --help | --version\n"), std::string::npos)
+        << help.out;
   }
 }
 

@@ -113,8 +113,12 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
   const std::string doc = "/usr/share/doc/billprint/";
   std::vector<std::string> expected = {"/usr/bin/billprint",
                                        "/usr/bin/billprint-render",
+                                       "/usr/bin/billprint-batch",
+                                       "/usr/bin/billprint-check",
                                        "/usr/share/man/man1/billprint.1.gz",
                                        "/usr/share/man/man1/billprint-render.1.gz",
+                                       "/usr/share/man/man1/billprint-batch.1.gz",
+                                       "/usr/share/man/man1/billprint-check.1.gz",
                                        doc + "README.md",
                                        doc + "copyright",
                                        doc + "changelog.gz"};
@@ -171,6 +175,25 @@ TEST_F(DebianPackage, UnpackedRendererLaysTheExampleJobOutAsPdf) {
   EXPECT_TRUE(FileExists(example)) << "the renderer never deletes its job file";
 }
 
+// Every program in /usr/bin, run from the unpacked package, names itself and
+// the package's version.
+TEST_F(DebianPackage, EveryProgramAnswersVersionWithThePackageVersion) {
+  const CommandResult field = RunCommand("dpkg-deb", {"--field", deb_, "Version"});
+  ASSERT_EQ(field.status, 0) << field.err;
+  const std::string version = field.out.substr(0, field.out.find('\n'));
+  ASSERT_FALSE(version.empty());
+  const auto root = Unpacked();
+  int programs = 0;
+  for (const auto& program : std::filesystem::directory_iterator(root->File("usr/bin"))) {
+    ++programs;
+    const std::string name = program.path().filename().string();
+    const CommandResult shown = RunCommand(program.path().string(), {"--version"});
+    EXPECT_EQ(shown.status, 0) << name << ": " << shown.err;
+    EXPECT_EQ(shown.out, name + " " + version + "\n");
+  }
+  EXPECT_GE(programs, 4);
+}
+
 // Each page as man-db shows it: no groff warning (-ww) on a Unicode terminal
 // or a plain ASCII one, every section an administrator looks for, and the
 // package's version in the footer.
@@ -198,7 +221,7 @@ TEST_F(DebianPackage, ManualPagesRenderWithoutWarnings) {
       EXPECT_THAT(shown.out, HasSubstr(std::string("billprint ") + kVersion)) << name;
     }
   }
-  EXPECT_GE(pages, 2);
+  EXPECT_GE(pages, 4);
 }
 
 TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
@@ -207,10 +230,12 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
   const CommandResult install =
       RunCommand(BILLPRINT_CMAKE, {"--install", BILLPRINT_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* path : {"bin/billprint", "bin/billprint-render", "share/man/man1/billprint.1.gz",
-                           "share/man/man1/billprint-render.1.gz", "share/doc/billprint/README.md",
-                           "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
-                           "share/doc/billprint/examples/fund-transaction.job"}) {
+  for (const char* path :
+       {"bin/billprint", "bin/billprint-render", "bin/billprint-batch", "bin/billprint-check",
+        "share/man/man1/billprint.1.gz", "share/man/man1/billprint-render.1.gz",
+        "share/man/man1/billprint-batch.1.gz", "share/man/man1/billprint-check.1.gz",
+        "share/doc/billprint/README.md", "share/doc/billprint/copyright",
+        "share/doc/billprint/changelog.gz", "share/doc/billprint/examples/fund-transaction.job"}) {
     EXPECT_TRUE(FileExists(prefix + "/" + path)) << path;
   }
   // Nothing lands outside the prefix's own folders.
