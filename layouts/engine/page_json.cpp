@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/gbk_codec.h"
+#include "common/json_string.h"
 
 namespace billprint {
 namespace {
@@ -43,42 +44,6 @@ void AppendInt(std::string& out, int value) {
   out.append(digits, end);
 }
 
-// A JSON string literal of UTF-8 text.
-void AppendQuoted(std::string& out, std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t plainStart = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-    out.append(utf8.substr(plainStart, i - plainStart));
-    plainStart = i + 1;
-    switch (byte) {
-      case '"':
-        out.append("\\\"");
-        break;
-      case '\\':
-        out.append("\\\\");
-        break;
-      case '\n':
-        out.append("\\n");
-        break;
-      case '\r':
-        out.append("\\r");
-        break;
-      case '\t':
-        out.append("\\t");
-        break;
-      default:
-        out.append("\\u00");
-        out.push_back(kHex[byte >> 4]);
-        out.push_back(kHex[byte & 0xF]);
-        break;
-    }
-  }
-  out.append(utf8.substr(plainStart));
-  out.push_back('"');
-}
 
 }  // namespace
 
@@ -86,7 +51,7 @@ PageJsonWriter::PageJsonWriter(std::ostream& out, std::string_view gbkTitle) : o
   buffer_.reserve(kFlushBytes + 4096);
   buffer_.append("{\"title\": ");
   AppendGbkToUtf8(gbkTitle, scratch_);
-  AppendQuoted(buffer_, scratch_);
+  AppendJsonString(buffer_, scratch_);
   buffer_.append(", \"pages\": [");
 }
 
@@ -99,9 +64,9 @@ void PageJsonWriter::WritePage(const Page& page) {
   for (const DrawItem& item : page.items) {
     buffer_.append(firstItem ? "\n{\"band\": " : ",\n{\"band\": ");
     firstItem = false;
-    AppendQuoted(buffer_, item.band);
+    AppendJsonString(buffer_, item.band);
     buffer_.append(", \"name\": ");
-    AppendQuoted(buffer_, item.name);
+    AppendJsonString(buffer_, item.name);
     buffer_.append(", \"kind\": \"");
     buffer_.append(KindName(item.kind));
     buffer_.append("\", \"x\": ");
@@ -116,7 +81,7 @@ void PageJsonWriter::WritePage(const Page& page) {
       buffer_.append(", \"text\": ");
       scratch_.clear();
       AppendGbkToUtf8(item.text, scratch_);
-      AppendQuoted(buffer_, scratch_);
+      AppendJsonString(buffer_, scratch_);
     }
     buffer_.append(", \"align\": \"");
     buffer_.append(AlignName(item.align));

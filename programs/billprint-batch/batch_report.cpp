@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "launcher/json_text.h"
+#include "common/json_string.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace billprint {

@@ -11,7 +11,7 @@
 
 #include "billprint_version.h"
 #include "launcher/job_check.h"
-#include "launcher/json_text.h"
+#include "common/json_string.h"
 
 namespace {
 

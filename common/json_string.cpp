@@ -1,4 +1,4 @@
-#include "launcher/json_text.h"
+#include "common/json_string.h"
 
 namespace billprint {
 namespace {
@@ -27,20 +27,27 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  // Runs of bytes that need no escape are appended whole.
+  std::size_t plainStart = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       const std::size_t length = Utf8Length(text, i);
-      if (length == 0) {
-        out.append("\xEF\xBF\xBD");
-        ++i;
-      } else {
-        out.append(text.substr(i, length));
+      if (length != 0) {
         i += length;
+        continue;
       }
+      out.append(text.substr(plainStart, i - plainStart));
+      out.append("\xEF\xBF\xBD");
+      plainStart = ++i;
       continue;
     }
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      ++i;
+      continue;
+    }
+    out.append(text.substr(plainStart, i - plainStart));
     switch (byte) {
       case '"':
         out.append("\\\"");
@@ -58,16 +65,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
         out.append("\\t");
         break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out.append("\\u00");
-          out.push_back(kHex[byte >> 4]);
-          out.push_back(kHex[byte & 15]);
-        } else {
-          out.push_back(static_cast<char>(byte));
-        }
+        out.append("\\u00");
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
+        break;
     }
-    ++i;
+    plainStart = ++i;
   }
+  out.append(text.substr(plainStart));
   out.push_back('"');
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// JSON string literals, for the page list's JSON and the programs' JSON lines.
+#include <string>
+#include <string_view>
+
+namespace billprint {
+
+// Appends text as a quoted JSON string: '"', '\\' and bytes below 0x20 are
+// escaped; valid UTF-8 passes through; a byte that is not part of valid UTF-8
+// (a file name in another encoding) becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace billprint
