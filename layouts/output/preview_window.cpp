@@ -76,7 +76,12 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
   UpdateZoomBox();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow() {
+  // The children are deleted by QWidget's destructor, when this object is no
+  // longer a PreviewWindow: a page box that loses its focus then must not
+  // reach this window's slots.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 int PreviewWindow::PageCount() const { return view_->PageCount(); }
 int PreviewWindow::CurrentPage() const { return view_->CurrentPage(); }
