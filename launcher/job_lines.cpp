@@ -1,6 +1,7 @@
 #include "launcher/job_lines.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +120,9 @@ JobLines JobLines::FromText(std::string bytes) {
   }
   lines.starts_.push_back(static_cast<std::uint32_t>(write));
   bytes.resize(write);
-  bytes.shrink_to_fit();
+  // Copying the text to a smaller buffer would hold it twice for a moment;
+  // worth it only when much was cut.
+  if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.shrink_to_fit();
   lines.text_ = std::move(bytes);
   return lines;
 }
@@ -129,9 +132,25 @@ int JobLines::LineCount() const {
 }
 
 std::string_view JobLines::Line(int index) const {
-  if (index < 0 || index >= LineCount()) return {};
+  if (index < released_ || index >= LineCount()) return {};
   const std::size_t i = static_cast<std::size_t>(index);
   return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
+}
+
+void JobLines::LinesReadBefore(int index) const {
+  if (!releaseReadLines_ || index <= released_) return;
+  released_ = std::min(index, LineCount());
+  // Whole pages only, and in steps of 1 MB: fewer calls, and the buffer's
+  // first page (the allocator's bookkeeping sits just before it) stays.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(text_.data());
+  const std::uintptr_t first = (base + page - 1) / page * page;
+  const std::uintptr_t end = (base + starts_[static_cast<std::size_t>(released_)]) / page * page;
+  if (end <= first || end - first < releasedBytes_ + kStep) return;
+  // The pages read as zeros afterwards; the lines on them read empty.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  releasedBytes_ = end - first;
 }
 
 }  // namespace billprint

@@ -43,11 +43,21 @@ class JobLines : public JobLineSource {
   int LineCount() const override;
   std::string_view Line(int index) const override;
 
+  // For an owner that runs the job once (a renderer): lines the reader is
+  // done with give their memory back, so that a long job's text and the
+  // record tables read from it are never whole in memory together.
+  void ReleaseReadLines() { releaseReadLines_ = true; }
+  void LinesReadBefore(int index) const override;
+
  private:
   // The lines, each already cut, one after the other, each followed by one LF.
   std::string text_;
   // Start offset of each line in text_, plus one past the end of the last line's LF.
   std::vector<std::uint32_t> starts_;
+  bool releaseReadLines_ = false;
+  // Lines before this one have given their memory back and read empty.
+  mutable int released_ = 0;
+  mutable std::size_t releasedBytes_ = 0;  // whole pages of text_ given back
 };
 
 }  // namespace billprint

@@ -2,6 +2,7 @@
 // An in-memory table of 40 string columns c_col1..c_col40 (values of at most
 // 300 bytes), rows kept in the order appended, with a cursor the page model
 // walks. Rows store only the text they hold, not 40 x 300 bytes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,7 +48,7 @@ class RecordTable {
   static int ColumnNumber(std::string_view columnName);
   static std::string ColumnName(int column);
 
-  // Room for rows more rows holding at most textBytes bytes of values, so that
+  // Room for rows more rows whose lines hold textBytes bytes, so that
   // loading does not move what is already stored.
   void Reserve(std::size_t rows, std::size_t textBytes);
 
@@ -58,32 +59,23 @@ class RecordTable {
   [[noreturn]] void Fail(std::string_view message) const;
   void RequireEditing() const;
 
-  // A row's values stand back to back in text_ from the row's textStart; each
-  // stored cell keeps where its value ends (relative to the row's start, at
-  // most 40 x 300 bytes) and its column: 3 bytes of bookkeeping per value.
-  // Cells that no field reached are not stored; a row holds at most one cell
-  // per column, in ascending column order.
+  // A row is its values back to back in text_ from the row's start, for
+  // columns 1 up to the last one the row holds, each value after its length
+  // (one byte below 128, else two: 0x80 | high byte, low byte): one or two
+  // bytes of bookkeeping per value. A cell no field reached reads empty.
   struct Row {
-    std::size_t textStart;
-    std::uint32_t firstCell;
-    std::uint32_t cellCount;
+    std::size_t start;
+    std::uint8_t columns;
   };
-  std::size_t CellBegin(std::size_t firstCell, std::size_t cell) const {
-    return cell > firstCell ? cellEnds_[cell - 1] : 0;
-  }
-  void RemoveEditCell(std::size_t cell);
-  void InsertEditCell(std::size_t cell, int column, std::string_view value);
 
   std::string name_;
   bool active_ = false;
   bool editing_ = false;
-  std::string text_;                     // every stored value, back to back
-  std::vector<std::uint16_t> cellEnds_;  // per stored cell, end offset within its row
-  std::vector<std::uint8_t> cellColumns_;
+  std::string text_;  // every row, back to back
   std::vector<Row> rows_;
   std::size_t cursor_ = 0;
-  std::size_t editTextStart_ = 0;
-  std::size_t editCellStart_ = 0;
+  // The row being edited, stored when posted.
+  std::array<std::string, kColumnCount> editValues_;
   std::uint64_t editColumns_ = 0;  // bit n: column n holds a value in the row being edited
 };
 

@@ -106,7 +106,10 @@ void StatementData::LoadRecordTables() {
   FTradesTable->Reserve(tradeRows, tradeBytes);
 
   for (std::int64_t i = FFirstDataLine; i <= last; ++i) {
-    const std::string_view line = JobLine(static_cast<std::int32_t>(i));
+    const auto index = static_cast<std::int32_t>(i);
+    // The run reads no line again once its record is in a table.
+    if (FJobLines != nullptr && index > 0) FJobLines->LinesReadBefore(index);
+    const std::string_view line = JobLine(index);
     RecordTable* target = TargetTable(line);
     if (target == nullptr) continue;  // header record, other types, lines under two bytes
     target->Append();

@@ -5,20 +5,22 @@
 
 #include "common/gbk_bytes.h"
 #include "layouts/output/gbk_qstring.h"
+#include "layouts/output/mapped_font_pages.h"
 #include "layouts/output/report_fonts.h"
 
 namespace billprint {
 
-DeviceFont::DeviceFont(int pointSize, bool bold, QPaintDevice& device)
+DeviceFont::DeviceFont(int pointSize, bool bold, const QPaintDevice& device,
+                       FontFilePages* filePages)
     // Resolved against the device as QPainter::setFont does. The glyphs are
     // the regular face's: bold is drawn on top of them (see the header).
-    : font_(ReportFont(pointSize, false), &device), bold_(bold), device_(device) {
+    : font_(ReportFont(pointSize, false), &device), bold_(bold), filePages_(filePages) {
   // The exact size in device pixels; the font system rounds it to whole
   // pixels (10 pt at 96 dpi becomes 13 px instead of 13.33), and a face with
   // bitmap strikes rounds its advances too. Sizes and advances are taken from
   // the outlines instead, so that a text has the same proportions, and
   // breaks into the same lines, on paper, screen and image.
-  const qreal pixelSize = font_.pointSizeF() * device_.logicalDpiY() / 72.0;
+  const qreal pixelSize = font_.pointSizeF() * device.logicalDpiY() / 72.0;
   raw_ = QRawFont::fromFont(font_);
   if (raw_.isValid() && raw_.unitsPerEm() > 0) {
     raw_.setPixelSize(pixelSize);
@@ -29,12 +31,13 @@ DeviceFont::DeviceFont(int pointSize, bool bold, QPaintDevice& device)
     height_ = (fontUnits_.ascent() + fontUnits_.descent()) * unitScale_;
   } else {
     raw_ = QRawFont();
-    const QFontMetricsF metrics(font_, &device_);
+    // The font carries the device's resolution.
+    const QFontMetricsF metrics(font_);
     ascent_ = metrics.ascent();
     height_ = metrics.ascent() + metrics.descent();
   }
   if (bold_) {
-    boldExtra_ = device_.logicalDpiX() / 96.0;
+    boldExtra_ = device.logicalDpiX() / 96.0;
     boldStroke_ = pixelSize * kBoldStrokeEm;
   }
 }
@@ -47,6 +50,7 @@ DeviceFont::Character& DeviceFont::CharacterOf(std::string_view character) {
                         : singleBytes_[first];
   if (info.known) return info;
   info.known = true;
+  if (filePages_ != nullptr) filePages_->Read();
   const QString text = GbkToQString(character);
   // One UTF-16 unit that the face has: a glyph of its own. Anything else
   // (bytes that are not GBK, characters the face lacks) takes the full text
@@ -62,7 +66,7 @@ DeviceFont::Character& DeviceFont::CharacterOf(std::string_view character) {
       info.advance = advance.x() * unitScale_;
     }
   }
-  if (info.glyph == 0) info.advance = QFontMetricsF(font_, &device_).horizontalAdvance(text);
+  if (info.glyph == 0) info.advance = QFontMetricsF(font_).horizontalAdvance(text);
   if (character.size() == 2) info.advance += boldExtra_;
   return info;
 }
@@ -95,6 +99,7 @@ bool DeviceFont::Layout(std::string_view gbk, QGlyphRun& run) {
 const QPainterPath& DeviceFont::GlyphPath(quint32 glyph) {
   const auto found = paths_.find(glyph);
   if (found != paths_.end()) return found->second;
+  if (filePages_ != nullptr) filePages_->Read();
   return paths_.emplace(glyph, raw_.pathForGlyph(glyph)).first->second;
 }
 

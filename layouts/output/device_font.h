@@ -27,12 +27,18 @@ class QPaintDevice;
 
 namespace billprint {
 
+class FontFilePages;
+
 class DeviceFont {
  public:
   // The width of the outline pen of bold text, as a part of the em.
   static constexpr double kBoldStrokeEm = 1.0 / 24.0;
 
-  DeviceFont(int pointSize, bool bold, QPaintDevice& device);
+  // Resolved against the device's resolution; the font keeps no reference
+  // to the device and serves every device of the same resolution. Each read
+  // from the font file is counted on filePages when given.
+  DeviceFont(int pointSize, bool bold, const QPaintDevice& device,
+             FontFilePages* filePages = nullptr);
 
   const QFont& Font() const { return font_; }
   bool Bold() const { return bold_; }
@@ -73,7 +79,7 @@ class DeviceFont {
   std::array<Character, 256> singleBytes_{};
   std::unordered_map<std::uint16_t, Character> doubleBytes_;
   std::unordered_map<quint32, QPainterPath> paths_;
-  QPaintDevice& device_;
+  FontFilePages* filePages_;
 };
 
 }  // namespace billprint

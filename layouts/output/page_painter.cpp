@@ -4,10 +4,8 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "layouts/output/gbk_qstring.h"
 #include "layouts/output/ink_map.h"
 #include "layouts/output/page_colors.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/report_fonts.h"
 #include "layouts/output/report_output.h"
 #include "common/billprint_error.h"
@@ -25,12 +24,13 @@ namespace {
 
 class PagePainter {
  public:
-  PagePainter(QPainter& painter, int pageHeightTenths)
+  PagePainter(QPainter& painter, int pageHeightTenths, PageFonts& fonts)
       : painter_(painter),
         device_(*painter.device()),
         scaleX_(device_.logicalDpiX() / 254.0),
         scaleY_(device_.logicalDpiY() / 254.0),
-        ink_(pageHeightTenths) {}
+        ink_(pageHeightTenths),
+        fonts_(fonts) {}
 
   void Paint(const Page& page, int pageWidthTenths, int pageHeightTenths) {
     painter_.save();
@@ -86,7 +86,7 @@ class PagePainter {
       if (item.fill != Fill::White) ink_.AddArea(item, item.y + item.h);
       return;
     }
-    DeviceFont& font = FontFor(item.size, item.bold);
+    DeviceFont& font = fonts_.For(item.size, item.bold, device_);
     // An auto-size label is as wide as its text and prints it whole on one
     // line; a page number is cut at its rectangle; every other label and data
     // cell wraps its text and shows the whole lines its rectangle holds.
@@ -137,21 +137,12 @@ class PagePainter {
     }
   }
 
-  DeviceFont& FontFor(int size, bool bold) {
-    auto& fonts = fonts_[bold ? 1 : 0];
-    for (auto& [fontSize, font] : fonts) {
-      if (fontSize == size) return *font;
-    }
-    fonts.emplace_back(size, std::make_unique<DeviceFont>(size, bold, device_));
-    return *fonts.back().second;
-  }
-
   QPainter& painter_;
   QPaintDevice& device_;
   const double scaleX_;
   const double scaleY_;
   InkMap ink_;
-  std::array<std::vector<std::pair<int, std::unique_ptr<DeviceFont>>>, 2> fonts_;  // regular, bold
+  PageFonts& fonts_;
   const DeviceFont* currentFont_ = nullptr;
   QColor brushColor_;
   bool brushSet_ = false;
@@ -162,11 +153,17 @@ class PagePainter {
 }  // namespace
 
 void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths, int pageHeightTenths) {
+  PageFonts fonts;
+  PaintPage(page, painter, fonts, pageWidthTenths, pageHeightTenths);
+}
+
+void PaintPage(const Page& page, QPainter& painter, PageFonts& fonts, int pageWidthTenths,
+               int pageHeightTenths) {
   if (!painter.isActive() || painter.device() == nullptr) {
     throw BillprintError("Cannot paint a page: the painter is not active");
   }
   InstallReportFontSubstitutes();
-  PagePainter(painter, pageHeightTenths).Paint(page, pageWidthTenths, pageHeightTenths);
+  PagePainter(painter, pageHeightTenths, fonts).Paint(page, pageWidthTenths, pageHeightTenths);
 }
 
 }  // namespace billprint

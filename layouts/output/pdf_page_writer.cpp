@@ -8,6 +8,7 @@
 
 #include "common/billprint_error.h"
 #include "layouts/output/gbk_qstring.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/output_file.h"
 #include "layouts/output/report_output.h"
 
@@ -37,6 +38,7 @@ struct PdfPageWriter::State {
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's device
   QPdfWriter writer;
   QPainter painter;
+  PageFonts fonts;
   int width;
   int height;
   bool firstPage = true;
@@ -91,7 +93,7 @@ void PdfPageWriter::WritePage(const Page& page) {
     state_->Fail("a new page could not be started");
   }
   state_->firstPage = false;
-  PaintPage(page, state_->painter, state_->width, state_->height);
+  PaintPage(page, state_->painter, state_->fonts, state_->width, state_->height);
   if (state_->file && state_->file->Failed()) {
     state_->painter.end();
     state_->file->CheckWrites();

@@ -7,6 +7,7 @@
 
 #include "common/billprint_error.h"
 #include "layouts/output/output_file.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/report_output.h"
 
 namespace billprint {
@@ -43,6 +44,7 @@ PngPageWriter::PngPageWriter(std::string prefix, int dpi, int pageWidthTenths, i
   image_->setDotsPerMeterY(dotsPerMeter);
   widthTenths_ = pageWidthTenths;
   heightTenths_ = pageHeightTenths;
+  fonts_ = std::make_unique<PageFonts>();
 }
 
 PngPageWriter::~PngPageWriter() = default;
@@ -52,7 +54,7 @@ void PngPageWriter::WritePage(const Page& page) {
   {
     QPainter painter(image_.get());
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    PaintPage(page, painter, widthTenths_, heightTenths_);
+    PaintPage(page, painter, *fonts_, widthTenths_, heightTenths_);
   }
   OutputFile file(prefix_ + "-" + std::to_string(written_ + 1) + ".png", "PNG file");
   if (!image_->save(&file.Device(), "PNG")) file.Fail("the image could not be encoded");

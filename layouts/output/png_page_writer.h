@@ -11,6 +11,8 @@ class QImage;
 
 namespace billprint {
 
+class PageFonts;
+
 class PngPageWriter {
  public:
   // Throws BillprintError for a resolution outside kMinPngDpi..kMaxPngDpi or
@@ -32,6 +34,7 @@ class PngPageWriter {
   int widthTenths_ = 0;
   int heightTenths_ = 0;
   std::unique_ptr<QImage> image_;
+  std::unique_ptr<PageFonts> fonts_;
   int written_ = 0;
 };
 

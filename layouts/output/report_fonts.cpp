@@ -1,5 +1,9 @@
 #include "layouts/output/report_fonts.h"
 
+#include "layouts/output/mapped_font_pages.h"
+
+#include <QChar>
+#include <QPainterPath>
 #include <QStringList>
 #include <mutex>
 
@@ -24,6 +28,23 @@ QFont ReportFont(int pointSize, bool bold) {
   font.setBold(bold);
   font.setKerning(false);
   font.setStyleHint(QFont::Serif);
+  return font;
+}
+
+QRawFont OpenReportFont() {
+  InstallReportFontSubstitutes();
+  QRawFont font = QRawFont::fromFont(ReportFont(10, false));
+  if (font.isValid()) {
+    const QChar character(0x5B57);  // 字
+    quint32 glyph = 0;
+    int count = 1;
+    if (font.glyphIndexesForChars(&character, 1, &glyph, &count) && count == 1) {
+      font.pathForGlyph(glyph);
+    }
+  }
+  FontFilePages filePages;
+  filePages.Rescan();
+  filePages.Release();
   return font;
 }
 

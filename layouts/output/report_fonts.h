@@ -1,6 +1,7 @@
 #pragma once
 // The report font "新宋体" and the installed faces that stand in for it.
 #include <QFont>
+#include <QRawFont>
 
 class QPaintDevice;
 
@@ -16,5 +17,14 @@ void InstallReportFontSubstitutes();
 
 // The report font at the given size (points) and weight.
 QFont ReportFont(int pointSize, bool bold);
+
+// Opens the report font's face ahead of the job. The font engine reads a
+// part of the font file once per process: when it opens the face, and when
+// it first draws an outline (the auto-hinter measures the face then). With a
+// large CJK font that is about 4 MB of the file mapped at once; opened here,
+// before a long job's data is in memory, it never comes on top of it, and
+// the file's pages are let go again. The face stays open while the returned
+// font lives. Needs the QGuiApplication.
+QRawFont OpenReportFont();
 
 }  // namespace billprint

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace billprint {
 
+class PageFonts;
+
 // Paints one page on a painter whose device is a whole A4 sheet (any
 // resolution; positions scale by the device's dots per inch). Labels are
 // opaque (white, or the button-face grey #D4D0C8), their text in the report
@@ -23,6 +25,10 @@ namespace billprint {
 // what is on paper. Shapes are filled rectangles outlined in black one device
 // pixel wide.
 void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths = 2100,
+               int pageHeightTenths = 2970);
+// The same with fonts kept from page to page: an output of many pages reads
+// each glyph from the font file once.
+void PaintPage(const Page& page, QPainter& painter, PageFonts& fonts, int pageWidthTenths = 2100,
                int pageHeightTenths = 2970);
 
 // Writes every page of a rendered report to a PDF file (written to a temporary

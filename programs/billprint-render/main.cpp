@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "common/gbk_codec.h"
 #include "launcher/job_lines.h"
 #include "layouts/output/pdf_page_writer.h"
+#include "layouts/output/report_fonts.h"
 #include "layouts/output/png_page_writer.h"
 #include "layouts/output/termination.h"
 #include "programs/billprint-render/json_file.h"
@@ -59,6 +61,14 @@ int Render(const billprint::RenderOptions& options) {
     return kExitUsage;
   }
   if (options.pngPrefix) billprint::RefuseLinkedPngPages(*options.pngPrefix);
+  // Painting starts before the job is read: what the font engine reads once
+  // per process then never comes on top of a long job's data.
+  std::unique_ptr<QGuiApplication> application;
+  QRawFont reportFont;
+  if (options.NeedsPainting()) {
+    application = StartGui();
+    reportFont = billprint::OpenReportFont();
+  }
   billprint::RenderJob job(options);
   // From here on keep the large page buffers of PDF output instead of
   // returning them to the system after every page and faulting them in
@@ -71,8 +81,6 @@ int Render(const billprint::RenderOptions& options) {
               << " names no layout (\"0\", \"1\" or \"2\"); nothing written\n";
     return kExitNoLayout;
   }
-  std::unique_ptr<QGuiApplication> application;
-  if (options.NeedsPainting()) application = StartGui();
 
   // Every output takes each page as the run completes it: memory stays flat
   // however many pages the statement has.

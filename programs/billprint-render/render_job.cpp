@@ -1,5 +1,7 @@
 #include "programs/billprint-render/render_job.h"
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "launcher/control_lines.h"
@@ -10,6 +12,9 @@ namespace billprint {
 RenderJob::RenderJob(const RenderOptions& options) : lines_(JobLines::LoadFile(options.jobPath)) {
   report_ = CreateReport(ReadLayoutKind(lines_));
   if (!report_) return;
+  // The job runs once: its lines give their memory back as the record
+  // tables take them in.
+  lines_.ReleaseReadLines();
   report_->FJobLines = &lines_;
   report_->FFirstDataLine = 4;
   report_->FLastDataLine = lines_.LineCount() - 1;
@@ -36,8 +41,11 @@ void RenderJob::Run(const Report::PageSink& onPage) {
     onPage(page);
   });
   // A run that prints ends with the after-print event, which releases the
-  // record tables.
+  // record tables. Their memory goes back to the system before the outputs
+  // are finished (a PDF embeds its fonts then), although the renderer keeps
+  // freed memory for reuse otherwise.
   report_->AfterPrint();
+  malloc_trim(0);
 }
 
 }  // namespace billprint

@@ -148,6 +148,35 @@ TEST(JobLinesFile, LongDataLineSeenAsItsFirstWholeCharacters) {
   EXPECT_EQ(lines.Line(5), "\"3\",\"x\"");
 }
 
+// A job read once gives its lines' memory back as the reader finishes with
+// them: the lines before read empty, every later line is whole.
+TEST(JobLinesReadOnce, LinesBeforeTheMarkReadEmptyAndTheRestStayWhole) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40000; ++i) {  // about 3 MB: the memory goes in 1 MB steps
+    expected.push_back("\"3\",\"" + std::to_string(i) + "\",\"" + std::string(60, static_cast<char>('a' + i % 26)) + "\"");
+    text += expected.back() + "\r\n";
+  }
+  JobLines kept = JobLines::FromText(text);
+  JobLines once = JobLines::FromText(text);
+  once.ReleaseReadLines();
+  for (const int mark : {10, 20000, 15000, 39999, 40000}) {
+    kept.LinesReadBefore(mark);
+    once.LinesReadBefore(mark);
+  }
+  // A store not told that it is read once keeps everything.
+  EXPECT_EQ(AllLines(kept), expected);
+  for (int i = 0; i < once.LineCount(); ++i) EXPECT_EQ(once.Line(i), "") << i;
+
+  JobLines partly = JobLines::FromText(text);
+  partly.ReleaseReadLines();
+  partly.LinesReadBefore(25000);
+  partly.LinesReadBefore(3);  // an earlier mark changes nothing
+  EXPECT_EQ(partly.Line(24999), "");
+  for (int i = 25000; i < 40000; ++i) ASSERT_EQ(partly.Line(i), expected[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(partly.LineCount(), 40000);
+}
+
 class JobLinesErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -88,6 +88,31 @@ TEST(RecordTable, CellsAreCutTo300BytesNeverInsideACharacter) {
   }
 }
 
+TEST(RecordTable, ValuesOfEveryLengthReadBackBesideTheirNeighbours) {
+  // Lengths either side of where a value's stored length takes two bytes.
+  const std::size_t lengths[] = {0, 1, 127, 128, 255, 256, 299, 300, 2};
+  RecordTable table("mdtTemp3");
+  table.Open();
+  for (int row = 0; row < 3; ++row) {
+    table.Append();
+    int column = 1;
+    for (const std::size_t length : lengths) {
+      table.SetColumn(column++, std::string(length, static_cast<char>('a' + row)));
+    }
+    table.Post();
+  }
+  for (std::size_t row = 0; row < 3; ++row) {
+    int column = 1;
+    for (const std::size_t length : lengths) {
+      EXPECT_EQ(table.Cell(row, column), std::string(length, static_cast<char>('a' + row)))
+          << "row " << row << " column " << column;
+      ++column;
+    }
+    EXPECT_EQ(table.Cell(row, column), "");
+    EXPECT_EQ(table.Cell(row, 40), "");
+  }
+}
+
 TEST(RecordTable, UnknownColumnNamesTheTableAndTheColumn) {
   RecordTable table("mdtTemp2");
   table.Open();
