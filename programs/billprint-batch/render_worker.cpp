@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QString>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "launcher/job_check.h"
 #include "common/gbk_codec.h"
 #include "layouts/output/pdf_page_writer.h"
+#include "layouts/output/report_fonts.h"
 #include "programs/billprint-batch/worker_channel.h"
 #include "programs/billprint-render/render_job.h"
 #include "common/billprint_error.h"
@@ -130,6 +132,8 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   static int qtArgc = 1;
   qInstallMessageHandler(QuietQtMessages);
   auto application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+  // Opened once per worker, before any job is in memory (see OpenReportFont).
+  const QRawFont reportFont = OpenReportFont();
   for (;;) {
     const auto message = ReadMessage(requestFd);
     if (!message || message->size() != 3) break;
