@@ -42,6 +42,8 @@ class JobLines : public JobLineSource {
 
   int LineCount() const override;
   std::string_view Line(int index) const override;
+  // Bytes of the lines held (line ends counted as one byte each).
+  std::size_t TextBytes() const { return text_.size(); }
 
   // For an owner that runs the job once (a renderer): lines the reader is
   // done with give their memory back, so that a long job's text and the

@@ -43,8 +43,17 @@ void FontFilePages::Rescan() {
   std::fclose(maps);
 }
 
+void FontFilePages::SetActive(bool active) {
+  if (active && !active_) {
+    active_ = true;
+    Rescan();
+    Release();
+  }
+  active_ = active;
+}
+
 void FontFilePages::Read() {
-  if (++unreleasedReads_ >= kReadsPerRelease) Release();
+  if (active_ && ++unreleasedReads_ >= kReadsPerRelease) Release();
 }
 
 void FontFilePages::Release() {

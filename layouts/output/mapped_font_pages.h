@@ -12,15 +12,23 @@
 
 namespace billprint {
 
+//
+// Each release costs page faults when the fonts next read (about 30 ms over
+// a two-page statement's few hundred first reads), so it is worth it only
+// where the font pages would come on top of much other memory: a caller
+// turns it on for long jobs.
 class FontFilePages {
  public:
   // Reads between two releases: at most this many 64 KB windows resident.
   static constexpr int kReadsPerRelease = 4;
 
+  // Off at first: nothing is released.
+  void SetActive(bool active);
+  bool Active() const { return active_; }
   // Finds the process's font file mappings; called after a font was opened.
   void Rescan();
-  // Counts one read from a font file (a glyph, an advance, an outline) and
-  // releases the pages every kReadsPerRelease reads.
+  // Counts one read from a font file (a glyph, an advance, an outline) and,
+  // when active, releases the pages every kReadsPerRelease reads.
   void Read();
   // Unmaps the resident pages of the font files found. Never throws.
   void Release();
@@ -31,6 +39,7 @@ class FontFilePages {
     std::size_t length;
   };
   std::vector<Range> ranges_;
+  bool active_ = false;
   int unreleasedReads_ = 0;
 };
 

@@ -15,9 +15,11 @@ DeviceFont& PageFonts::For(int pointSize, bool bold, const QPaintDevice& device)
     if (size == pointSize) return *font;
   }
   fonts.emplace_back(pointSize, std::make_unique<DeviceFont>(pointSize, bold, device, &filePages_));
-  // Making the font may have opened a font file.
-  filePages_.Rescan();
-  filePages_.Release();
+  if (filePages_.Active()) {
+    // Making the font may have opened a font file.
+    filePages_.Rescan();
+    filePages_.Release();
+  }
   return *fonts.back().second;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The report fonts one output draws its pages with, kept from page to page:
-// each character's glyph, advance and outline is read from the font file
-// once per output instead of once per page, and the font file's pages are
-// let go again as the reads happen (mapped_font_pages.h).
+// The report fonts an output draws its pages with, kept from page to page
+// (and by a batch worker from document to document): each character's glyph,
+// advance and outline is read from the font file once instead of once per
+// page. For a long job the font file's pages can be let go again as the
+// reads happen (mapped_font_pages.h).
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ class PageFonts {
   // The font at a point size and weight for the device; fonts made for a
   // device of another resolution are dropped first.
   DeviceFont& For(int pointSize, bool bold, const QPaintDevice& device);
+
+  // Lets the font file's pages go as they are read (off at first).
+  void ReleaseFontFilePages(bool release) { filePages_.SetActive(release); }
 
  private:
   std::vector<std::pair<int, std::unique_ptr<DeviceFont>>> fonts_[2];  // regular, bold

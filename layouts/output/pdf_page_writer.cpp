@@ -38,7 +38,8 @@ struct PdfPageWriter::State {
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's device
   QPdfWriter writer;
   QPainter painter;
-  PageFonts fonts;
+  PageFonts ownFonts;
+  PageFonts* fonts = &ownFonts;
   int width;
   int height;
   bool firstPage = true;
@@ -84,6 +85,10 @@ PdfPageWriter::~PdfPageWriter() {
   if (state_ && state_->painter.isActive()) state_->painter.end();
 }
 
+void PdfPageWriter::UseFonts(PageFonts& fonts) {
+  if (state_) state_->fonts = &fonts;
+}
+
 void PdfPageWriter::WritePage(const Page& page) {
   if (!state_ || !state_->painter.isActive()) {
     throw BillprintError("The PDF document is already closed");
@@ -93,7 +98,7 @@ void PdfPageWriter::WritePage(const Page& page) {
     state_->Fail("a new page could not be started");
   }
   state_->firstPage = false;
-  PaintPage(page, state_->painter, state_->fonts, state_->width, state_->height);
+  PaintPage(page, state_->painter, *state_->fonts, state_->width, state_->height);
   if (state_->file && state_->file->Failed()) {
     state_->painter.end();
     state_->file->CheckWrites();

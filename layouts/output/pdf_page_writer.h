@@ -13,6 +13,8 @@ class QIODevice;
 
 namespace billprint {
 
+class PageFonts;
+
 class PdfPageWriter {
  public:
   // gbkTitle becomes the document title. Throws BillprintError when the file
@@ -27,6 +29,10 @@ class PdfPageWriter {
   PdfPageWriter(const PdfPageWriter&) = delete;
   PdfPageWriter& operator=(const PdfPageWriter&) = delete;
 
+  // Draws with the caller's fonts from here on instead of the writer's own
+  // (a batch worker keeps one set for all its documents); they must outlive
+  // the writer.
+  void UseFonts(PageFonts& fonts);
   void WritePage(const Page& page);
   // Closes the document and renames it into place; throws BillprintError.
   // A document without pages is one blank sheet. With publish false the file

@@ -15,6 +15,7 @@
 
 #include "launcher/job_check.h"
 #include "common/gbk_codec.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_fonts.h"
 #include "programs/billprint-batch/worker_channel.h"
@@ -53,7 +54,7 @@ std::string CheckSummary(const JobCheck& check) {
   return text;
 }
 
-RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings) {
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings, PageFonts& fonts) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
     const bool onlyNoLayout =
@@ -75,6 +76,8 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   int pages = 0;
   {
     PdfPageWriter pdf(request.partPath, job.Title());
+    fonts.ReleaseFontFilePages(job.Long());
+    pdf.UseFonts(fonts);
     job.Run([&](Page& page) {
       if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
       pdf.WritePage(page);
@@ -107,9 +110,10 @@ void CloseInheritedFiles(int keepA, int keepB) {
 
 }  // namespace
 
-RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings) {
+RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
+                          PageFonts& fonts) {
   try {
-    return Render(request, settings);
+    return Render(request, settings, fonts);
   } catch (const std::exception& error) {
     // Messages are GBK (or ASCII) inside the program.
     return {"failed", 0, GbkToUtf8(error.what())};
@@ -134,12 +138,14 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   auto application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
   // Opened once per worker, before any job is in memory (see OpenReportFont).
   const QRawFont reportFont = OpenReportFont();
+  // The PDF's fonts serve every job: each glyph is read once per worker.
+  PageFonts fonts;
   for (;;) {
     const auto message = ReadMessage(requestFd);
     if (!message || message->size() != 3) break;
     g_rendering = 1;
     const RenderOutcome outcome =
-        RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings);
+        RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings, fonts);
     g_rendering = 0;
     if (g_stop != 0) break;
     if (!WriteMessage(outcomeFd,

@@ -25,8 +25,12 @@ struct RenderOutcome {
   std::string message;  // UTF-8
 };
 
-// Needs a QGuiApplication. Never throws.
-RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings);
+class PageFonts;
+
+// Draws with fonts, which a worker keeps for all its jobs. Needs a
+// QGuiApplication. Never throws.
+RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
+                          PageFonts& fonts);
 
 // The worker's whole life after fork: reads requests from requestFd, writes
 // outcomes to outcomeFd, ends the process when the run closes requestFd or

@@ -19,6 +19,7 @@
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "launcher/job_lines.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_fonts.h"
 #include "layouts/output/png_page_writer.h"
@@ -83,12 +84,18 @@ int Render(const billprint::RenderOptions& options) {
   }
 
   // Every output takes each page as the run completes it: memory stays flat
-  // however many pages the statement has.
+  // however many pages the statement has. A long job's record tables are
+  // large: the PDF's fonts let the font file's pages go as they read them.
+  billprint::PageFonts pdfFonts;
+  pdfFonts.ReleaseFontFilePages(job.Long());
   std::optional<billprint::JsonFile> json;
   std::optional<billprint::PdfPageWriter> pdf;
   std::optional<billprint::PngPageWriter> png;
   if (options.jsonPath) json.emplace(*options.jsonPath, job.Title());
-  if (options.pdfPath) pdf.emplace(*options.pdfPath, job.Title());
+  if (options.pdfPath) {
+    pdf.emplace(*options.pdfPath, job.Title());
+    pdf->UseFonts(pdfFonts);
+  }
   if (options.pngPrefix) png.emplace(*options.pngPrefix, options.pngDpi);
   job.Run([&](billprint::Page& page) {
     if (json) json->WritePage(page);

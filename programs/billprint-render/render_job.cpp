@@ -9,7 +9,8 @@
 
 namespace billprint {
 
-RenderJob::RenderJob(const RenderOptions& options) : lines_(JobLines::LoadFile(options.jobPath)) {
+RenderJob::RenderJob(const RenderOptions& options)
+    : lines_(JobLines::LoadFile(options.jobPath)), textBytes_(lines_.TextBytes()) {
   report_ = CreateReport(ReadLayoutKind(lines_));
   if (!report_) return;
   // The job runs once: its lines give their memory back as the record

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <iostream>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_output.h"
 #include "tests/output/command_output.h"
@@ -166,6 +169,37 @@ TEST(WritePdfTest, UnfinishedDocumentLeavesNothingBehind) {
     // Dropped without Finish, as when the report run fails half way.
   }
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// The document's bytes, without the creation date (the only part that
+// changes from run to run).
+QByteArray PdfBytes(const RenderedReport& pages, PageFonts* fonts) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    PdfPageWriter writer(buffer, testing::StatementTitleGbk());
+    if (fonts != nullptr) writer.UseFonts(*fonts);
+    for (const Page& page : pages.pages) writer.WritePage(page);
+    writer.Finish();
+  }
+  QByteArray bytes = buffer.data();
+  const qsizetype date = bytes.indexOf("/CreationDate");
+  if (date >= 0) bytes.remove(date, bytes.indexOf('\n', date) - date);
+  return bytes;
+}
+
+TEST(WritePdfTest, FontsKeptAcrossDocumentsAndFontFilePagesLetGoChangeNoByte) {
+  const RenderedReport pages = SamplePages(3);
+  const QByteArray fresh = PdfBytes(pages, nullptr);
+  ASSERT_GT(fresh.size(), 1000);
+  // One set of fonts for several documents, as a batch worker keeps it, with
+  // the font file's pages let go as glyphs are read, as for a long job.
+  PageFonts shared;
+  shared.ReleaseFontFilePages(true);
+  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
+  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
+  shared.ReleaseFontFilePages(false);
+  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
 }
 
 TEST(WritePngsTest, OneImagePerPageSizedForTheResolution) {
