@@ -6,10 +6,6 @@ namespace billprint::design {
 
 namespace {
 using enum Align;
-constexpr int kAuto = 1;
-constexpr int kFixed = 0;
-constexpr bool kBold = true;
-constexpr bool kPlain = false;
 }  // namespace
 
 std::vector<ComponentDesign> MailingBlock(const std::array<int, 6>& tops) {

@@ -8,6 +8,13 @@
 
 namespace billprint::design {
 
+// Lbl's arguments by name: an AutoSize label or one that keeps its width,
+// bold or plain text.
+inline constexpr int kAuto = 1;
+inline constexpr int kFixed = 0;
+inline constexpr bool kBold = true;
+inline constexpr bool kPlain = false;
+
 // A label: caption, alignment, AutoSize (1) or fixed width (0), font size, bold, fill.
 inline ComponentDesign Lbl(std::string_view name, int left, int top, int width, int height,
                            std::string_view caption, Align align, int autoSize, int fontSize,

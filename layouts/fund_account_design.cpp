@@ -6,6 +6,7 @@
 // band.
 #include "layouts/fund_account_design.h"
 
+#include "layouts/design_helpers.h"
 #include "layouts/fund_statement_design.h"
 
 namespace billprint {
@@ -13,8 +14,8 @@ namespace billprint {
 namespace {
 
 using enum Align;
-constexpr int kAuto = 1;
-constexpr int kFixed = 0;
+using design::kAuto;
+using design::kFixed;
 
 // clang-format off
 const FundStatementGeometry& Geometry() {

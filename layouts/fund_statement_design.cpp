@@ -15,12 +15,11 @@ namespace {
 
 using enum Align;
 using design::Box;
+using design::kAuto;
+using design::kBold;
+using design::kFixed;
+using design::kPlain;
 using design::Lbl;
-
-constexpr int kAuto = 1;   // AutoSize label
-constexpr int kFixed = 0;  // label that keeps its width
-constexpr bool kBold = true;
-constexpr bool kPlain = false;
 
 void Append(BandDesign& band, std::vector<ComponentDesign> components) {
   for (ComponentDesign& component : components) band.components.push_back(std::move(component));

@@ -3,6 +3,7 @@
 // each band.
 #include "layouts/fund_transaction_design.h"
 
+#include "layouts/design_helpers.h"
 #include "layouts/fund_statement_design.h"
 
 namespace billprint {
@@ -10,7 +11,7 @@ namespace billprint {
 namespace {
 
 using enum Align;
-constexpr int kAuto = 1;
+using design::kAuto;
 
 // clang-format off
 const FundStatementGeometry& Geometry() {

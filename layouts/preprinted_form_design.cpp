@@ -16,10 +16,9 @@ namespace {
 
 using enum Align;
 using design::Cell;
+using design::kAuto;
+using design::kPlain;
 using design::Lbl;
-
-constexpr int kAuto = 1;
-constexpr bool kPlain = false;
 
 // The value block's columns.
 constexpr int kLeftColumn = 240;   // 63.5 mm

@@ -33,6 +33,7 @@ void RecordTable::Close() {
   rows_ = std::vector<Row>();
   cursor_ = 0;
   editColumns_ = 0;
+  decodedRow_ = static_cast<std::size_t>(-1);
 }
 
 void RecordTable::Append() {
@@ -88,16 +89,25 @@ void RecordTable::Cancel() { editing_ = false; }
 
 std::size_t RecordTable::RecordCount() const { return rows_.size(); }
 
-std::string_view RecordTable::Cell(std::size_t row, int column) const {
-  if (row >= rows_.size() || column < 1 || column > rows_[row].columns) return {};
+void RecordTable::DecodeRow(std::size_t row) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
   std::size_t at = rows_[row].start;
-  for (int current = 1;; ++current) {
+  for (int column = 0; column < rows_[row].columns; ++column) {
     std::size_t length = bytes[at++];
     if (length >= 0x80) length = (length & 0x7F) << 8 | bytes[at++];
-    if (current == column) return std::string_view(text_).substr(at, length);
+    decodedStart_[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(at - rows_[row].start);
+    decodedLength_[static_cast<std::size_t>(column)] = static_cast<std::uint16_t>(length);
     at += length;
   }
+  decodedRow_ = row;
+}
+
+std::string_view RecordTable::Cell(std::size_t row, int column) const {
+  if (row >= rows_.size() || column < 1 || column > rows_[row].columns) return {};
+  if (row != decodedRow_) DecodeRow(row);
+  const auto index = static_cast<std::size_t>(column - 1);
+  return std::string_view(text_).substr(rows_[row].start + decodedStart_[index],
+                                        decodedLength_[index]);
 }
 
 void RecordTable::First() { cursor_ = 0; }

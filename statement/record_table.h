@@ -74,6 +74,12 @@ class RecordTable {
   std::string text_;  // every row, back to back
   std::vector<Row> rows_;
   std::size_t cursor_ = 0;
+  // Where each value of the row read last starts and how long it is: a list
+  // reads a row's cells one after the other.
+  void DecodeRow(std::size_t row) const;
+  mutable std::size_t decodedRow_ = static_cast<std::size_t>(-1);
+  mutable std::array<std::uint32_t, kColumnCount> decodedStart_{};
+  mutable std::array<std::uint16_t, kColumnCount> decodedLength_{};
   // The row being edited, stored when posted.
   std::array<std::string, kColumnCount> editValues_;
   std::uint64_t editColumns_ = 0;  // bit n: column n holds a value in the row being edited

@@ -60,6 +60,8 @@ measure "billprint-render, a process per job" "$count" "$work/per-job.sh"
 
 # Flat memory: the batch over 100 jobs and over all of them, one worker.
 mkdir "$work/first-100"
-find "$work/jobs" -name '*.job' | sort | head -100 | xargs cp -t "$work/first-100"
+# (No "| head" here: under pipefail, find's broken pipe would end the script.)
+mapfile -t all_jobs < <(find "$work/jobs" -name '*.job' | sort)
+cp -t "$work/first-100" "${all_jobs[@]:0:100}"
 measure "billprint-batch --jobs 1, 100 jobs" 100 "$batch" --out "$work/flat-100" --jobs 1 "$work/first-100"
 measure "billprint-batch --jobs 1, all jobs" "$count" "$batch" --out "$work/flat-all" --jobs 1 "$work/jobs"
