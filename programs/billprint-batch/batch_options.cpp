@@ -1,7 +1,6 @@
 #include "programs/billprint-batch/batch_options.h"
 
 #include <charconv>
-#include <optional>
 #include <string_view>
 
 #include "programs/billprint-render/render_options.h"
@@ -57,70 +56,44 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.sources.push_back(arg);  // also "-": paths on standard input
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    if (arg == "--force") {
-      options.force = true;
-      continue;
-    }
-    if (arg == "--check") {
-      options.check = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    static constexpr std::string_view kTakesValue[] = {
-        "--out", "--jobs", "--shard", "--report", "--date", "--from", "--delimiter", "--quote"};
-    bool known = false;
-    for (const auto option : kTakesValue) known = known || name == option;
-    if (!known) throw UsageError("unknown option " + name);
-    if (!value) {
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-      value = args[++i];
-    }
-    if (name == "--out") {
-      if (value->empty()) throw UsageError("--out takes a folder");
-      options.outDir = *value;
-    } else if (name == "--jobs") {
-      options.jobs = WholeNumber(name, *value, 1, 1024);
-    } else if (name == "--shard") {
-      ReadShard(*value, options);
-    } else if (name == "--report") {
-      if (value->empty()) throw UsageError("--report takes a file name or -");
-      options.reportPath = *value;
-    } else if (name == "--date") {
-      // The same rules as billprint-render's.
-      options.printDate = PrintDateOption(*value);
-    } else if (name == "--from") {
-      if (value->empty()) throw UsageError("--from takes a file name or -");
-      options.lists.push_back(*value);
-    } else if (name == "--delimiter") {
-      options.delimiter = OneByteOption("--delimiter", *value)[0];
-    } else {
-      options.quote = OneByteOption("--quote", *value)[0];
-    }
-  }
+  ScanArguments(
+      args, {"--help", "--version", "--force", "--check"},
+      {"--out", "--jobs", "--shard", "--report", "--date", "--from", "--delimiter", "--quote"},
+      [&](const CommandArgument& argument) {
+        const std::string& name = argument.name;
+        const std::string& value = argument.value;
+        if (argument.positional) {
+          options.sources.push_back(value);  // also "-": paths on standard input
+        } else if (name == "--help") {
+          options.help = true;
+        } else if (name == "--version") {
+          options.version = true;
+        } else if (name == "--force") {
+          options.force = true;
+        } else if (name == "--check") {
+          options.check = true;
+        } else if (name == "--out") {
+          if (value.empty()) throw UsageError("--out takes a folder");
+          options.outDir = value;
+        } else if (name == "--jobs") {
+          options.jobs = WholeNumber(name, value, 1, 1024);
+        } else if (name == "--shard") {
+          ReadShard(value, options);
+        } else if (name == "--report") {
+          if (value.empty()) throw UsageError("--report takes a file name or -");
+          options.reportPath = value;
+        } else if (name == "--date") {
+          // The same rules as billprint-render's.
+          options.printDate = PrintDateOption(value);
+        } else if (name == "--from") {
+          if (value.empty()) throw UsageError("--from takes a file name or -");
+          options.lists.push_back(value);
+        } else if (name == "--delimiter") {
+          options.delimiter = OneByteOption(name, value)[0];
+        } else {
+          options.quote = OneByteOption(name, value)[0];
+        }
+      });
   if (options.help || options.version) return options;
   if (options.outDir.empty()) throw UsageError("no output folder given (--out DIR)");
   if (options.sources.empty() && options.lists.empty()) throw UsageError("no job given");

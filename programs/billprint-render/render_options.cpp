@@ -38,6 +38,47 @@ std::string OneByteOption(std::string_view option, const std::string& value) {
   return value;
 }
 
+void ScanArguments(const std::vector<std::string>& args,
+                   std::initializer_list<std::string_view> flags,
+                   std::initializer_list<std::string_view> valued,
+                   const std::function<void(const CommandArgument&)>& take) {
+  const auto listed = [](std::initializer_list<std::string_view> names, std::string_view name) {
+    for (const std::string_view known : names) {
+      if (known == name) return true;
+    }
+    return false;
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      take(CommandArgument{true, {}, arg});
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || listed(flags, arg)) {
+      take(CommandArgument{false, arg == "-h" ? "--help" : arg, {}});
+      continue;
+    }
+    CommandArgument option{false, arg, {}};
+    bool hasValue = false;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      option.name = arg.substr(0, eq);
+      option.value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (!listed(valued, option.name)) throw UsageError("unknown option " + option.name);
+    if (!hasValue) {
+      if (i + 1 >= args.size()) throw UsageError(option.name + " needs a value");
+      option.value = args[++i];
+    }
+    take(option);
+  }
+}
+
 namespace {
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 }  // namespace
@@ -83,57 +124,33 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::vector<std::string> positional;
   bool dpiGiven = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    static constexpr std::string_view kTakesValue[] = {"--delimiter", "--quote", "--date", "--pdf",
-                                                       "--png",       "--dpi",   "--json"};
-    bool known = false;
-    for (const auto option : kTakesValue) known = known || name == option;
-    if (!known) throw UsageError("unknown option " + name);
-    if (!value) {
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-      value = args[++i];
-    }
-    if (name == "--delimiter") {
-      options.delimiter = OneByteOption(name, *value);
-    } else if (name == "--quote") {
-      options.quote = OneByteOption(name, *value);
-    } else if (name == "--date") {
-      options.printDate = PrintDateOption(*value);
-    } else if (name == "--pdf") {
-      options.pdfPath = FileName(name, *value);
-    } else if (name == "--png") {
-      options.pngPrefix = FileName(name, *value);
-    } else if (name == "--dpi") {
-      options.pngDpi = Dpi(*value);
-      dpiGiven = true;
-    } else {
-      options.jsonPath = FileName(name, *value);
-    }
-  }
+  ScanArguments(
+      args, {"--help", "--version"},
+      {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json"},
+      [&](const CommandArgument& argument) {
+        const std::string& name = argument.name;
+        const std::string& value = argument.value;
+        if (argument.positional) {
+          positional.push_back(value);
+        } else if (name == "--help") {
+          options.help = true;
+        } else if (name == "--version") {
+          options.version = true;
+        } else if (name == "--delimiter" || name == "--quote") {
+          (name == "--delimiter" ? options.delimiter : options.quote) = OneByteOption(name, value);
+        } else if (name == "--date") {
+          options.printDate = PrintDateOption(value);
+        } else if (name == "--pdf") {
+          options.pdfPath = FileName(name, value);
+        } else if (name == "--png") {
+          options.pngPrefix = FileName(name, value);
+        } else if (name == "--dpi") {
+          options.pngDpi = Dpi(value);
+          dpiGiven = true;
+        } else {
+          options.jsonPath = FileName(name, value);
+        }
+      });
   if (options.help || options.version) return options;
   if (positional.empty()) throw UsageError("no job file given");
   if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);

@@ -5,6 +5,8 @@
 //   billprint-render --help | --version
 #include <optional>
 #include <stdexcept>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 // --date. Each returns the value or throws UsageError.
 std::string OneByteOption(std::string_view option, const std::string& value);
 std::string PrintDateOption(const std::string& value);
+
+// One command-line argument, as the programs read them.
+struct CommandArgument {
+  bool positional = false;  // a job, a folder or "-"; everything after "--"
+  std::string name;         // the option ("-h" reads as "--help")
+  std::string value;        // the positional text, or the option's value
+};
+// Walks args in order and hands each argument to take. flags are the options
+// without a value (a flag written with "=" is unknown); valued take theirs
+// after "=" or as the next argument. Throws UsageError for an unknown option
+// or a missing value, at that argument.
+void ScanArguments(const std::vector<std::string>& args,
+                   std::initializer_list<std::string_view> flags,
+                   std::initializer_list<std::string_view> valued,
+                   const std::function<void(const CommandArgument&)>& take);
 
 extern const char kRenderUsage[];
 
