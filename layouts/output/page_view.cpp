@@ -164,8 +164,8 @@ void PageView::paintEvent(QPaintEvent* event) {
   {
     QPainter pagePainter(&image);
     pagePainter.translate(-(area.left() - sheet.left()) * dpr, -(area.top() - sheet.top()) * dpr);
-    PaintPage(pages_.pages[static_cast<std::size_t>(current_ - 1)], pagePainter, pages_.pageWidth,
-              pages_.pageHeight);
+    PaintPage(pages_.pages[static_cast<std::size_t>(current_ - 1)], pagePainter, fonts_,
+              pages_.pageWidth, pages_.pageHeight);
   }
   ++pagePaints_;
   image.setDevicePixelRatio(dpr);

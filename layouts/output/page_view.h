@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 
 #include "layouts/engine/page_items.h"
+#include "layouts/output/page_fonts.h"
 
 namespace billprint {
 
@@ -64,6 +65,7 @@ class PageView : public QAbstractScrollArea {
   int wheelAtEdge_ = 0;  // wheel travel pushed past the page's top or bottom
   int wheelZoom_ = 0;    // Ctrl+wheel travel not yet turned into a zoom step
   int pagePaints_ = 0;
+  PageFonts fonts_;  // kept while the zoom stays: scrolling and turning pages read no glyph again
 };
 
 }  // namespace billprint
