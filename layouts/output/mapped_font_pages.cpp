@@ -44,12 +44,13 @@ void FontFilePages::Rescan() {
 }
 
 void FontFilePages::SetActive(bool active) {
-  if (active && !active_) {
-    active_ = true;
-    Rescan();
-    Release();
-  }
+  if (active && !active_) ReleaseNow();
   active_ = active;
+}
+
+void FontFilePages::ReleaseNow() {
+  Rescan();
+  Release();
 }
 
 void FontFilePages::Read() {

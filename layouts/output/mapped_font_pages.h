@@ -22,18 +22,20 @@ class FontFilePages {
   // Reads between two releases: at most this many 64 KB windows resident.
   static constexpr int kReadsPerRelease = 4;
 
-  // Off at first: nothing is released.
+  // Off at first: nothing is released. Turning it on releases at once.
   void SetActive(bool active);
   bool Active() const { return active_; }
-  // Finds the process's font file mappings; called after a font was opened.
-  void Rescan();
+  // Finds the process's font file mappings afresh (a font may have opened a
+  // file since) and unmaps their resident pages. Never throws.
+  void ReleaseNow();
   // Counts one read from a font file (a glyph, an advance, an outline) and,
   // when active, releases the pages every kReadsPerRelease reads.
   void Read();
-  // Unmaps the resident pages of the font files found. Never throws.
-  void Release();
 
  private:
+  void Rescan();
+  void Release();  // the mappings found last
+
   struct Range {
     std::uintptr_t start;
     std::size_t length;

@@ -15,11 +15,8 @@ DeviceFont& PageFonts::For(int pointSize, bool bold, const QPaintDevice& device)
     if (size == pointSize) return *font;
   }
   fonts.emplace_back(pointSize, std::make_unique<DeviceFont>(pointSize, bold, device, &filePages_));
-  if (filePages_.Active()) {
-    // Making the font may have opened a font file.
-    filePages_.Rescan();
-    filePages_.Release();
-  }
+  // Making the font may have opened a font file.
+  if (filePages_.Active()) filePages_.ReleaseNow();
   return *fonts.back().second;
 }
 

@@ -42,9 +42,7 @@ QRawFont OpenReportFont() {
       font.pathForGlyph(glyph);
     }
   }
-  FontFilePages filePages;
-  filePages.Rescan();
-  filePages.Release();
+  FontFilePages().ReleaseNow();
   return font;
 }
 
