@@ -20,6 +20,15 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+// Waits until the worker has ended, again after a signal; returns what
+// waitpid returned (the pid, or -1).
+pid_t WaitForExit(pid_t pid, int& status) {
+  pid_t got;
+  while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  return got;
+}
+
 }  // namespace
 
 WorkerPool::WorkerPool(int count, WorkerSettings settings)
@@ -30,8 +39,7 @@ WorkerPool::~WorkerPool() {
     if (worker.pid < 0) continue;
     Close(worker);  // an idle worker ends when its request pipe closes
     int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForExit(worker.pid, status);
   }
 }
 
@@ -104,9 +112,7 @@ void WorkerPool::Close(Worker& worker) {
 void WorkerPool::Reap(Worker& worker, std::string& why) {
   Close(worker);
   int status = 0;
-  pid_t got;
-  while ((got = waitpid(worker.pid, &status, 0)) < 0 && errno == EINTR) {
-  }
+  const pid_t got = WaitForExit(worker.pid, status);
   if (got == worker.pid && WIFSIGNALED(status)) {
     why = "the worker rendering it ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
           strsignal(WTERMSIG(status)) + ")";
@@ -155,8 +161,7 @@ void WorkerPool::Stop(std::vector<JobOutcome>& done) {
   for (Worker& worker : workers_) {
     if (worker.pid < 0) continue;
     int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForExit(worker.pid, status);
     worker.pid = -1;
     if (worker.busy) {
       // A job finished just before the stop still has its answer in the pipe.
