@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev
   googletest libgtest-dev libbenchmark-dev
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
