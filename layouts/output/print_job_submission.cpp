@@ -7,40 +7,13 @@
 #include <cstdlib>
 
 #include "common/billprint_error.h"
+#include "layouts/output/print_server.h"
 #include "layouts/output/termination.h"
 
 namespace billprint {
 namespace {
 
-// How often a waiting submission looks at Cancel and at termination signals.
-constexpr double kPollSeconds = 0.25;
 constexpr std::size_t kChunkBytes = 64 * 1024;
-
-std::string ServerName() {
-  const char* server = cupsServer();
-  std::string name = server != nullptr ? server : "";
-  // A unix socket is named by its path; a host by its name and port.
-  if (!name.empty() && name[0] != '/') name += ":" + std::to_string(ippPort());
-  return name;
-}
-
-class Connection {
- public:
-  Connection()
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                           nullptr)) {}
-  ~Connection() { Close(); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  http_t* get() const { return http_; }
-  void Close() {
-    if (http_ != nullptr) httpClose(http_);
-    http_ = nullptr;
-  }
-
- private:
-  http_t* http_;
-};
 
 // A write to a print server that has gone away is an error to report, not
 // the end of the program.
@@ -95,8 +68,6 @@ struct Stop {
   }
 };
 
-int KeepWaiting(http_t*, void* data) { return static_cast<Stop*>(data)->Now() ? 0 : 1; }
-
 // Holds termination signals back while a job is on its way (termination.h).
 class SubmissionScope {
  public:
@@ -118,17 +89,19 @@ class SubmissionScope {
 }  // namespace
 
 std::string FindDefaultPrinter() {
-  Connection server;
+  const int silence = PrintServerSilenceSeconds();
+  PrintServerConnection server(silence);
   if (server.get() == nullptr)
-    throw BillprintError("Cannot reach the print server " + ServerName());
+    throw BillprintError("Cannot reach the print server " + PrintServerName());
   const std::optional<NamedDestination> named = DestinationFromEnvironment();
   cups_dest_t* dest =
       named ? cupsGetNamedDest(server.get(), named->name.c_str(),
                                named->instance.empty() ? nullptr : named->instance.c_str())
             : cupsGetNamedDest(server.get(), nullptr, nullptr);
   if (dest == nullptr) {
+    if (server.Silent()) throw BillprintError(SilentServerMessage(silence));
     if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-      throw BillprintError("Cannot reach the print server " + ServerName());
+      throw BillprintError("Cannot reach the print server " + PrintServerName());
     }
     if (named) {
       throw BillprintError("The printer " + named->name + " named by " + named->variable +
@@ -144,15 +117,15 @@ std::string FindDefaultPrinter() {
 std::optional<int> SubmitPrintJob(const std::string& printer, const std::string& jobName,
                                   std::string_view pdf, const KeepSending& keepSending) {
   const std::string where = "The print job could not be sent to the printer " + printer + ": ";
+  const int silence = PrintServerSilenceSeconds();
   SubmissionScope scope;
   const NoBrokenPipeSignal noBrokenPipe;
   Stop stop{keepSending};
 
-  Connection server;
+  PrintServerConnection server(silence, [&stop] { return !stop.Now(); });
   if (server.get() == nullptr) {
-    throw BillprintError(where + "the print server " + ServerName() + " cannot be reached");
+    throw BillprintError(where + "the print server " + PrintServerName() + " cannot be reached");
   }
-  httpSetTimeout(server.get(), kPollSeconds, KeepWaiting, &stop);
 
   cups_option_t* options = nullptr;
   int optionCount = 0;
@@ -163,6 +136,9 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const std::string&
       cupsCreateJob(server.get(), printer.c_str(), jobName.c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);
   std::string failure;
+  // The document went out whole and no answer to it came back: whether the
+  // server has it only the server can tell.
+  bool unanswered = false;
   if (job <= 0) {
     failure = cupsLastErrorString();
   } else if (cupsStartDocument(server.get(), printer.c_str(), job, jobName.c_str(), CUPS_FORMAT_PDF,
@@ -175,26 +151,39 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const std::string&
       if (cupsWriteRequestData(server.get(), pdf.data() + sent, size) != HTTP_STATUS_CONTINUE) {
         failure = cupsLastErrorString();
       }
+      server.Progressed();
       sent += size;
     }
     if (failure.empty() && !stop.Now()) {
-      // The server's answer to the whole document: accepted or not.
-      if (cupsFinishDocument(server.get(), printer.c_str()) <= IPP_STATUS_OK_CONFLICTING) {
-        scope.Accepted();
-        return job;
+      // Only the server's own answer to the whole document says it has the
+      // job: a connection that ends or a wait given up leaves no answer, and
+      // then the status of an earlier request must not be taken for it.
+      ipp_t* answer = cupsGetResponse(server.get(), ("/printers/" + printer).c_str());
+      if (answer == nullptr) {
+        unanswered = true;
+      } else {
+        const ipp_status_t status = ippGetStatusCode(answer);
+        ippDelete(answer);
+        if (status <= IPP_STATUS_OK_CONFLICTING) {
+          scope.Accepted();
+          return job;
+        }
+        failure = cupsLastErrorString();
       }
-      failure = cupsLastErrorString();
     }
   }
 
-  // Not accepted: an unfinished job must not print later.
+  // Not accepted: an unfinished job must not print later. A job that the
+  // server has printed all the same was accepted after all.
   server.Close();
-  if (job > 0) {
-    Connection again;
-    if (again.get() != nullptr) cupsCancelJob2(again.get(), printer.c_str(), job, 0);
+  if (job > 0 && CancelUnlessPrinted(printer, job, silence) == UnansweredJob::Printed &&
+      unanswered) {
+    scope.Accepted();
+    return job;
   }
   if (const int signal = PendingTerminationSignal(); signal != 0) EndForSignal(signal);
   if (stop.cancelled) return std::nullopt;
+  if (server.Silent()) throw BillprintError(SilentServerMessage(silence));
   if (failure.empty()) failure = "the print server did not answer";
   throw BillprintError(where + failure);
 }

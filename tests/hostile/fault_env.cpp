@@ -30,7 +30,8 @@ ScratchFolder::~ScratchFolder() {
   std::error_code error;
   // Read-only folders made by a test are opened up again first.
   for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
-    if (entry.is_directory(error)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    if (entry.is_directory(error))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
   }
   fs::remove_all(path_, error);
 }
@@ -41,7 +42,8 @@ FaultPrintServer::~FaultPrintServer() { Stop(); }
 
 std::string FaultPrintServer::Run(const std::string& commandLine) const {
   std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((commandLine + " 2>&1").c_str(), "r"), ::pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((commandLine + " 2>&1").c_str(), "r"),
+                                             ::pclose);
   if (!pipe) return output;
   std::array<char, 4096> buffer{};
   while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) {
@@ -80,6 +82,13 @@ int FaultPrintServer::RequestCount() const {
 
 int FaultPrintServer::CompletedJobs() const {
   const std::string listing = Run("CUPS_SERVER='" + Socket() + "' lpstat -W completed -o");
+  int count = 0;
+  for (const char byte : listing) count += byte == '\n' ? 1 : 0;
+  return count;
+}
+
+int FaultPrintServer::UnfinishedJobs() const {
+  const std::string listing = Run("CUPS_SERVER='" + Socket() + "' lpstat -W not-completed -o");
   int count = 0;
   for (const char byte : listing) count += byte == '\n' ? 1 : 0;
   return count;
@@ -137,10 +146,14 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 
 std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
                                                                       const std::string& home) {
-  return {{"DISPLAY", std::nullopt},      {"WAYLAND_DISPLAY", std::nullopt},
-          {"QT_QPA_PLATFORM", std::nullopt}, {"LPDEST", std::nullopt},
-          {"PRINTER", std::nullopt},      {"CUPS_SERVER", cupsSocket},
-          {"HOME", home},                 {"XDG_RUNTIME_DIR", std::nullopt}};
+  return {{"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt},
+          {"LPDEST", std::nullopt},
+          {"PRINTER", std::nullopt},
+          {"CUPS_SERVER", cupsSocket},
+          {"HOME", home},
+          {"XDG_RUNTIME_DIR", std::nullopt}};
 }
 
 std::string StatementJob(int trades, const std::string& outputMode) {

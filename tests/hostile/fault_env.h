@@ -46,6 +46,8 @@ class FaultPrintServer {
   int RequestCount() const;
   // Jobs the server has completed.
   int CompletedJobs() const;
+  // Jobs the server still holds to print (pending, held or processing).
+  int UnfinishedJobs() const;
   // Waits up to a minute for the server to have completed count jobs (the
   // queue writes its PDF after it has accepted the job).
   bool WaitForCompletedJobs(int count) const;

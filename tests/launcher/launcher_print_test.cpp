@@ -1,5 +1,6 @@
 // The launcher form printing for real, with its progress window, on the
 // tests' private print server.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "launcher/exit_status.h"
 #include "launcher/form/launcher_form.h"
 #include "tests/e2e/print_server.h"
+#include "tests/hostile/print_server_proxy.h"
 #include "tests/launcher/launcher_fixture.h"
 
 namespace billprint {
@@ -104,6 +106,41 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"ClosingTheLauncher",
                                  [](TfrmBillPrintVORN& form, QProgressDialog&) { form.close(); }}),
     [](const ::testing::TestParamInfo<CancelCase>& param) { return param.param.name; });
+
+// Cancel while the print server holds back the end of the document, so the
+// whole document is out and its answer is awaited: the run ends cancelled,
+// never printed, and the server is left with no job to print later.
+TEST_F(LauncherPrintTest, CancelWhileTheAnswerIsAwaitedCancelsTheJobOnTheServer) {
+  fs::copy_file(fs::path(BILLPRINT_EXAMPLES) / "fund-transaction.job", job_);
+  const std::size_t printedBefore = server_.PageLog().size();
+  hostile::PrintServerProxy proxy(
+      (dir_ / "proxy.sock").string(), server_.Socket(),
+      {hostile::ProxyFault::HoldDocumentEnd, 0, std::chrono::seconds(120), {}});
+  ASSERT_TRUE(proxy.Listening());
+  cupsSetServer(proxy.Socket().c_str());
+
+  TfrmBillPrintVORN form({job_});
+  bool cancelled = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (cancelled || !proxy.Struck()) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* progress = qobject_cast<QProgressDialog*>(widget);
+      if (progress != nullptr && progress->isVisible()) {
+        cancelled = true;
+        progress->cancel();
+      }
+    }
+  });
+  watcher.start(5);
+  const std::optional<int> status = RunLauncher(form);
+  cupsSetServer(BILLPRINT_TEST_CUPS_SERVER);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(status, kExitCancelled);
+  EXPECT_FALSE(box_) << box_->text.toStdString();
+  ASSERT_TRUE(server_.WaitUntilIdle()) << "the cancelled job is still waiting to print";
+  EXPECT_EQ(server_.PageLog().size(), printedBefore);
+}
 
 }  // namespace
 }  // namespace billprint
