@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "launcher/command_line.h"
-#include "launcher/job_lines.h"
+#include "job/command_line.h"
+#include "job/job_lines.h"
 #include "statement/gbk_text.h"
 #include "statement/statement_data.h"
 
@@ -31,7 +31,9 @@ class FuzzLabel : public MailingLabel {
   int top_;
 };
 
-char AsciiUpper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
+char AsciiUpper(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
+}
 
 // Walking value by characters, no single-byte character is the quote (letters
 // compared without case): every quote was removed.
@@ -60,7 +62,8 @@ void CheckDisplayLines(const billprint::WrappingSurface& surface, std::string_vi
     joined.append(line);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const bool oneCharacter =
-        line.size() <= 1 || (line.size() == 2 && IsGbkLeadByte(static_cast<unsigned char>(line[0])));
+        line.size() <= 1 ||
+        (line.size() == 2 && IsGbkLeadByte(static_cast<unsigned char>(line[0])));
     FUZZ_CHECK(oneCharacter || billprint::WrappingSurface::TextWidth(line) <=
                                    billprint::WrappingSurface::kClientWidthPx);
   }
@@ -71,24 +74,24 @@ void CheckDisplayLines(const billprint::WrappingSurface& surface, std::string_vi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::vector<std::string> args = {
-      "job", std::string(15, 'x') + static_cast<char>(data[0]),
-      std::string(14, 'x') + static_cast<char>(data[1])};
+  const std::vector<std::string> args = {"job", std::string(15, 'x') + static_cast<char>(data[0]),
+                                         std::string(14, 'x') + static_cast<char>(data[1])};
   const billprint::JobArguments job = billprint::ReadCommandLine(args);
   const billprint::JobLines lines =
       billprint::JobLines::FromText(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
 
   billprint::StatementData statement;
-  statement.FJobLines = &lines;
-  statement.FFirstDataLine = 4;
-  statement.FLastDataLine = lines.LineCount() - 1;
-  statement.FDelimiter = job.delimiter;
-  statement.FQuote = job.quote;
+  billprint::ReportParameters parameters;
+  parameters.jobLines = &lines;
+  parameters.delimiter = job.delimiter;
+  parameters.quote = job.quote;
+  statement.SetParameters(parameters);
   statement.FindHeaderRecord();
   const std::int32_t header = statement.FHeaderLineIndex;
   FUZZ_CHECK(header == 0 || (header >= 4 && header < lines.LineCount()));
   FUZZ_CHECK(header == 0 || lines.Line(header)[1] == '1');
-  for (std::int32_t i = 4; i < header; ++i) FUZZ_CHECK(lines.Line(i).size() < 2 || lines.Line(i)[1] != '1');
+  for (std::int32_t i = 4; i < header; ++i)
+    FUZZ_CHECK(lines.Line(i).size() < 2 || lines.Line(i)[1] != '1');
 
   FuzzLabel zip(78), address1(92), address2(106), address3(121), name1(136), name2(151);
   const billprint::MailingBlockLabels labels{&zip, &address1, &address2, &address3, &name1, &name2};
@@ -117,22 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string address;
   bool haveName = false;
   bool haveAddress = false;
-  billprint::SplitHeaderFields(
-      line, job.delimiter, job.quote,
-      [&](int number, std::string_view value) {
-        FUZZ_CHECK(number == expectedNumber++);
-        if (number == 4) {
-          name = value;
-          haveName = true;
-        }
-        if (number == 5) {
-          haveAddress = true;
-          for (const char byte : value) {
-            if (byte != ' ') address += byte;
-          }
-        }
-      },
-      {});
+  billprint::SplitHeaderFields(line, job.delimiter, job.quote,
+                               [&](int number, std::string_view value) {
+                                 FUZZ_CHECK(number == expectedNumber++);
+                                 if (number == 4) {
+                                   name = value;
+                                   haveName = true;
+                                 }
+                                 if (number == 5) {
+                                   haveAddress = true;
+                                   for (const char byte : value) {
+                                     if (byte != ' ') address += byte;
+                                   }
+                                 }
+                               },
+                               {});
   billprint::WrappingSurface& surface = statement.MemoText();
   if (haveAddress) {
     // The address was the last text wrapped; its labels show its first lines.

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billprint_error.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "launcher/command_line.h"
-#include "launcher/job_lines.h"
-#include "common/billprint_error.h"
+#include "job/command_line.h"
+#include "job/job_lines.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ void CheckCommandLine(const std::vector<std::string>& args) {
   FUZZ_CHECK(job.quote.size() == 1 && !IsBlank(job.quote[0]) && job.quote != "@");
   const bool delimiterGiven = args.size() > 1 && args[1].size() >= 16 && !IsBlank(args[1][15]);
   FUZZ_CHECK(job.delimiter == (delimiterGiven ? args[1].substr(15, 1) : std::string(",")));
-  const bool quoteGiven = args.size() > 2 && args[2].size() >= 15 && !IsBlank(args[2][14]) &&
-                          args[2][14] != '@';
+  const bool quoteGiven =
+      args.size() > 2 && args[2].size() >= 15 && !IsBlank(args[2][14]) && args[2][14] != '@';
   FUZZ_CHECK(job.quote == (quoteGiven ? args[2].substr(14, 1) : std::string("\"")));
 }
 
@@ -93,8 +93,8 @@ bool WriteJobFile(std::string_view text) {
   if (ftruncate(fd, 0) != 0) return false;
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t wrote = pwrite(fd, text.data() + done, text.size() - done,
-                                 static_cast<off_t>(done));
+    const ssize_t wrote =
+        pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
-#include "launcher/command_line.h"
-#include "launcher/job_lines.h"
 #include "common/billprint_error.h"
+#include "fuzz/fuzz_check.h"
+#include "job/command_line.h"
+#include "job/job_lines.h"
 #include "statement/gbk_text.h"
 #include "statement/statement_data.h"
 
@@ -97,16 +97,16 @@ void WalkTable(RecordTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const billprint::JobArguments job = billprint::ReadCommandLine(
-      {"job", std::string(15, 'x') + static_cast<char>(data[0])});
+  const billprint::JobArguments job =
+      billprint::ReadCommandLine({"job", std::string(15, 'x') + static_cast<char>(data[0])});
   const billprint::JobLines lines =
       billprint::JobLines::FromText(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
 
   billprint::StatementData statement;
-  statement.FJobLines = &lines;
-  statement.FFirstDataLine = 4;
-  statement.FLastDataLine = lines.LineCount() - 1;
-  statement.FDelimiter = job.delimiter;
+  billprint::ReportParameters parameters;
+  parameters.jobLines = &lines;
+  parameters.delimiter = job.delimiter;
+  statement.SetParameters(parameters);
 
   // What the tables should hold, and which record (if any) should fail.
   ExpectedTable holdings;
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() < 2 || (line[1] != '2' && line[1] != '3')) continue;
     const std::vector<std::string_view> cells = ReferenceCells(line, job.delimiter[0]);
     if (cells.size() > static_cast<std::size_t>(RecordTable::kColumnCount)) {
-      failure = std::string(line[1] == '2' ? "mdtTemp2" : "mdtTemp3") +
-                ": Field 'c_col41' not found";
+      failure =
+          std::string(line[1] == '2' ? "mdtTemp2" : "mdtTemp3") + ": Field 'c_col41' not found";
       break;
     }
     (line[1] == '2' ? holdings : trades).rows.push_back(cells);

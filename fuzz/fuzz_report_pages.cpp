@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/billprint_error.h"
+#include "engine/page_json.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "launcher/command_line.h"
-#include "launcher/control_lines.h"
-#include "launcher/job_lines.h"
-#include "layouts/engine/page_json.h"
-#include "layouts/report_factory.h"
+#include "job/command_line.h"
+#include "job/control_lines.h"
+#include "job/job_lines.h"
+#include "layouts/layout_registry.h"
 #include "layouts/statement_report.h"
-#include "common/billprint_error.h"
 #include "statement/wrapping_surface.h"
 
 namespace {
@@ -78,17 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const billprint::JobLines lines = billprint::JobLines::FromText(std::string(input.text));
   billprint::WrappingSurface memoText;
 
-  const billprint::LayoutKind kind = billprint::ReadLayoutKind(lines);
-  std::unique_ptr<billprint::StatementReport> report = billprint::CreateReport(kind);
-  FUZZ_CHECK((kind == billprint::LayoutKind::None) == (report == nullptr));
-  if (!report) return 0;
-  report->FDelimiter = job.delimiter;
-  report->FQuote = job.quote;
-  report->FJobLines = &lines;
-  report->FFirstDataLine = 4;
-  report->FLastDataLine = lines.LineCount() - 1;
-  report->FMemoText = &memoText;
-  report->FPrintDate = "20241127";
+  const billprint::LayoutEntry* layout = billprint::ReadLayout(lines);
+  if (layout == nullptr) return 0;
+  billprint::ReportParameters parameters;
+  parameters.jobLines = &lines;
+  parameters.delimiter = job.delimiter;
+  parameters.quote = job.quote;
+  parameters.memoText = &memoText;
+  parameters.printDate = "20241127";
+  std::unique_ptr<billprint::StatementReport> report = billprint::CreateReport(*layout, parameters);
+  FUZZ_CHECK(report != nullptr);
 
   // Two runs, as a preview followed by a print from its window.
   for (int run = 0; run < 2; ++run) {

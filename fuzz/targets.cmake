@@ -6,7 +6,7 @@ set(BILLPRINT_FUZZ_TARGETS
   fuzz_record_tables
   fuzz_report_pages
 )
-set(BILLPRINT_FUZZ_LIBS_fuzz_job_lines billprint_intake)
-set(BILLPRINT_FUZZ_LIBS_fuzz_header_record billprint_intake billprint_statement)
-set(BILLPRINT_FUZZ_LIBS_fuzz_record_tables billprint_intake billprint_statement)
-set(BILLPRINT_FUZZ_LIBS_fuzz_report_pages billprint_job_run)
+set(BILLPRINT_FUZZ_LIBS_fuzz_job_lines billprint_job)
+set(BILLPRINT_FUZZ_LIBS_fuzz_header_record billprint_job billprint_statement)
+set(BILLPRINT_FUZZ_LIBS_fuzz_record_tables billprint_job billprint_statement)
+set(BILLPRINT_FUZZ_LIBS_fuzz_report_pages billprint_job)

@@ -3,7 +3,7 @@
 // caption and move it down under the last used address line.
 #include <string_view>
 
-#include "layouts/engine/report.h"
+#include "engine/report.h"
 #include "statement/mailing_block.h"
 
 namespace billprint {

@@ -1,6 +1,7 @@
 #include "layouts/design_fragments.h"
 
 #include "layouts/design_helpers.h"
+#include "statement/mailing_block.h"
 
 namespace billprint::design {
 
@@ -9,17 +10,15 @@ using enum Align;
 }  // namespace
 
 std::vector<ComponentDesign> MailingBlock(const std::array<int, 6>& tops) {
-  // clang-format off
-  return {
-      //  name           left  top      w   h  design caption  align  size   font
-      Lbl("LabZipCode",   90, tops[0], 71, 14, "LabZipCode",   Left, kAuto, 10, kPlain),
-      Lbl("LabAddress1",  90, tops[1], 78, 14, "LabAddress1",  Left, kAuto, 10, kPlain),
-      Lbl("LabAddress2",  90, tops[2], 78, 14, "LabAddress2",  Left, kAuto, 10, kPlain),
-      Lbl("LabAddress3",  90, tops[3], 78, 14, "LabAddress3",  Left, kAuto, 10, kPlain),
-      Lbl("LabSJRName1",  90, tops[4], 78, 14, "LabSJRName1",  Left, kAuto, 10, kPlain),
-      Lbl("LabSJRName2",  90, tops[5], 78, 14, "LabSJRName2",  Left, kAuto, 10, kPlain),
-  };
-  // clang-format on
+  // Each label (kMailingLabelNames, in that order) at left 90 px, 14 px high,
+  // its own name as its design caption, left aligned, auto-size, 10 pt.
+  constexpr std::array<int, 6> kWidths = {71, 78, 78, 78, 78, 78};
+  std::vector<ComponentDesign> block;
+  for (std::size_t i = 0; i < kMailingLabelNames.size(); ++i) {
+    const std::string_view name = kMailingLabelNames[i];
+    block.push_back(Lbl(name, 90, tops[i], kWidths[i], 14, name, Left, kAuto, 10, kPlain));
+  }
+  return block;
 }
 
 std::vector<ComponentDesign> CaptionRow(const std::vector<GridColumn>& columns,
@@ -29,9 +28,8 @@ std::vector<ComponentDesign> CaptionRow(const std::vector<GridColumn>& columns,
   std::vector<ComponentDesign> row;
   row.reserve(columns.size() * 2);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    row.push_back(
-        Box(cellNames.at(i), columns[i].cellLeft, cellTop, columns[i].cellWidth, cellHeight,
-            Fill::Grey));
+    row.push_back(Box(cellNames.at(i), columns[i].cellLeft, cellTop, columns[i].cellWidth,
+                      cellHeight, Fill::Grey));
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const GridColumn& c = columns[i];
@@ -48,7 +46,8 @@ std::vector<ComponentDesign> RowCells(const std::vector<GridColumn>& columns, in
     row.push_back(Box(c.rowShape, c.cellLeft, -1, c.cellWidth, shapeHeight));
   }
   for (const GridColumn& c : columns) {
-    row.push_back(Cell(c.dataCell, c.dataLeft, c.dataTop, c.dataWidth, c.dataHeight, c.dataAlign, 9));
+    row.push_back(
+        Cell(c.dataCell, c.dataLeft, c.dataTop, c.dataWidth, c.dataHeight, c.dataAlign, 9));
   }
   return row;
 }

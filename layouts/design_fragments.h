@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layouts/engine/design.h"
+#include "engine/design.h"
 #include "layouts/layout_bindings.h"
 
 namespace billprint::design {

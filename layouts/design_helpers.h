@@ -4,7 +4,7 @@
 // what the kind needs.
 #include <string_view>
 
-#include "layouts/engine/design.h"
+#include "engine/design.h"
 
 namespace billprint::design {
 
@@ -19,29 +19,29 @@ inline constexpr bool kPlain = false;
 inline ComponentDesign Lbl(std::string_view name, int left, int top, int width, int height,
                            std::string_view caption, Align align, int autoSize, int fontSize,
                            bool bold, Fill fill = Fill::White) {
-  return ComponentDesign{name,  ItemKind::Label, left,        top,      width, height,
-                         caption, align,         autoSize != 0, fontSize, bold,  fill};
+  return ComponentDesign{name,    ItemKind::Label, left,          top,      width, height,
+                         caption, align,           autoSize != 0, fontSize, bold,  fill};
 }
 
 // A data cell: fixed size, white, bound to a record-table column at run time.
 inline ComponentDesign Cell(std::string_view name, int left, int top, int width, int height,
                             Align align, int fontSize) {
-  return ComponentDesign{name, ItemKind::DbText, left,  top,      width, height,
-                         {},   align,            false, fontSize, false, Fill::White};
+  return ComponentDesign{name,  ItemKind::DbText, left,  top,        width, height, {}, align,
+                         false, fontSize,         false, Fill::White};
 }
 
 // A rectangle with a black outline; a rule is one pixel high.
 inline ComponentDesign Box(std::string_view name, int left, int top, int width, int height,
                            Fill fill = Fill::White) {
-  return ComponentDesign{name, ItemKind::Shape, left, top, width, height, {}, Align::Left,
-                         false, 10,             false, fill};
+  return ComponentDesign{name, ItemKind::Shape, left,  top, width, height,
+                         {},   Align::Left,     false, 10,  false, fill};
 }
 
 // The current page number.
 inline ComponentDesign PageNo(std::string_view name, int left, int top, int width, int height,
                               Align align, int fontSize) {
-  return ComponentDesign{name, ItemKind::SysData, left,  top,      width, height,
-                         {},   align,             false, fontSize, false, Fill::White};
+  return ComponentDesign{name,  ItemKind::SysData, left,  top,        width, height, {}, align,
+                         false, fontSize,          false, Fill::White};
 }
 
 }  // namespace billprint::design

@@ -1,6 +1,6 @@
 #pragma once
 // The fund account statement's design and bindings.
-#include "layouts/engine/design.h"
+#include "engine/design.h"
 #include "layouts/layout_bindings.h"
 
 namespace billprint {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/design.h"
 #include "layouts/design_fragments.h"
-#include "layouts/engine/design.h"
 #include "layouts/layout_bindings.h"
 
 namespace billprint {

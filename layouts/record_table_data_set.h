@@ -3,7 +3,7 @@
 // cells read its columns c_col1..c_col40 by name.
 #include <string_view>
 
-#include "layouts/engine/data_set.h"
+#include "engine/data_set.h"
 #include "statement/record_table.h"
 
 namespace billprint {

@@ -39,13 +39,17 @@ StatementReport::StatementReport(const ReportDesign& design, const LayoutBinding
   }
   // Every layout has the mailing block.
   mailingLabels_.reserve(6);
-  for (const char* name : {"LabZipCode", "LabAddress1", "LabAddress2", "LabAddress3",
-                           "LabSJRName1", "LabSJRName2"}) {
+  for (const std::string_view name : kMailingLabelNames) {
     mailingLabels_.emplace_back(BoundLabel(name));
   }
   mailingBlock_ = {&mailingLabels_[0], &mailingLabels_[1], &mailingLabels_[2],
                    &mailingLabels_[3], &mailingLabels_[4], &mailingLabels_[5]};
   for (const ListBinding& list : bindings.lists) CheckListBinding(list);
+}
+
+void StatementReport::SetParameters(const ReportParameters& parameters) {
+  StatementData::SetParameters(parameters);
+  FPrintDate = parameters.printDate;
 }
 
 StatementReport::~StatementReport() = default;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/report.h"
 #include "layouts/component_mailing_label.h"
-#include "layouts/engine/report.h"
 #include "layouts/layout_bindings.h"
 #include "layouts/record_table_data_set.h"
 #include "statement/statement_data.h"
@@ -28,6 +28,9 @@ class StatementReport : public Report, public StatementData {
   // broken binding throws BillprintError.
   StatementReport(const ReportDesign& design, const LayoutBindings& bindings);
   ~StatementReport() override;
+
+  // The data parameters and the print date.
+  void SetParameters(const ReportParameters& parameters) override;
 
   // The print date as "yyyymmdd"; empty means today's date from the system clock.
   std::string FPrintDate;

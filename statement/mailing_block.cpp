@@ -49,7 +49,8 @@ void FillRecipientAddress(std::string_view value, WrappingSurface& surface,
   int used = surface.LineCount();
   if (used < 1) used = 1;
   if (used > 3) used = 3;
-  for (int i = 0; i < used; ++i) SetCaption(addressLabels[static_cast<std::size_t>(i)], surface.Line(i));
+  for (int i = 0; i < used; ++i)
+    SetCaption(addressLabels[static_cast<std::size_t>(i)], surface.Line(i));
 
   const MailingLabel* last = addressLabels[static_cast<std::size_t>(used - 1)];
   if (last == nullptr || labels.LabSJRName1 == nullptr) return;
@@ -59,6 +60,19 @@ void FillRecipientAddress(std::string_view value, WrappingSurface& surface,
 
 void FillPostcode(std::string_view value, const MailingBlockLabels& labels) {
   SetCaption(labels.LabZipCode, value);
+}
+
+std::vector<std::string_view> MailingLabelsOfField(int number) {
+  switch (number) {
+    case 4:
+      return {kMailingLabelNames[4], kMailingLabelNames[5]};
+    case 5:
+      return {kMailingLabelNames[1], kMailingLabelNames[2], kMailingLabelNames[3]};
+    case 6:
+      return {kMailingLabelNames[0]};
+    default:
+      return {};
+  }
 }
 
 }  // namespace billprint

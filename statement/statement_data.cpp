@@ -27,6 +27,16 @@ StatementData::StatementData() = default;
 
 StatementData::~StatementData() = default;
 
+void StatementData::SetParameters(const ReportParameters& parameters) {
+  FJobLines = parameters.jobLines;
+  FFirstDataLine = parameters.firstDataLine;
+  FLastDataLine = parameters.lastDataLine >= 0 || FJobLines == nullptr ? parameters.lastDataLine
+                                                                       : FJobLines->LineCount() - 1;
+  FDelimiter = parameters.delimiter;
+  FQuote = parameters.quote;
+  FMemoText = parameters.memoText;
+}
+
 std::string_view StatementData::JobLine(std::int32_t index) const {
   if (FJobLines == nullptr || index < 0 || index >= FJobLines->LineCount()) return {};
   return CutGbk(FJobLines->Line(index), kJobLineBytes);
@@ -153,6 +163,8 @@ void StatementData::ReleaseRecordTables() {
   }
 }
 
-WrappingSurface& StatementData::MemoText() { return FMemoText != nullptr ? *FMemoText : ownSurface_; }
+WrappingSurface& StatementData::MemoText() {
+  return FMemoText != nullptr ? *FMemoText : ownSurface_;
+}
 
 }  // namespace billprint

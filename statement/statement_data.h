@@ -11,6 +11,7 @@
 #include "statement/job_line_source.h"
 #include "statement/mailing_block.h"
 #include "statement/record_table.h"
+#include "statement/report_parameters.h"
 #include "statement/wrapping_surface.h"
 
 namespace billprint {
@@ -19,6 +20,9 @@ class StatementData {
  public:
   StatementData();
   virtual ~StatementData();
+
+  // Takes the report parameters (the F fields below) from one value.
+  virtual void SetParameters(const ReportParameters& parameters);
 
   // Report parameters, set by the launcher before a run.
   const JobLineSource* FJobLines = nullptr;
@@ -46,8 +50,7 @@ class StatementData {
   // Replaces any earlier pair (which is freed), creates and opens both tables.
   void CreateRecordTables();
   void LoadRecordTables();
-  static void SplitTableLine(std::string_view line, std::string_view delimiter,
-                             RecordTable& table);
+  static void SplitTableLine(std::string_view line, std::string_view delimiter, RecordTable& table);
   void ReleaseRecordTables();
 
   WrappingSurface& MemoText();

@@ -6,7 +6,7 @@
 #include <streambuf>
 
 #include "bench/engine/statement_like_report.h"
-#include "layouts/engine/page_json.h"
+#include "engine/page_json.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ class CountingBuffer : public std::streambuf {
 void SetCounters(benchmark::State& state, std::size_t pages, std::size_t items) {
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["items"] = static_cast<double>(items);
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) *
-                                                     static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 // Run() keeping every page, as the PDF and preview sides take them.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "bench/engine/statement_like_report.h"
-#include "layouts/engine/page_json.h"
+#include "engine/page_json.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     const billprint::RenderedReport rendered = report.Run();
     pages = rendered.pages.size();
   }
-  std::fprintf(stderr, "rows %d, pages %zu, resident after loading %ld KiB, after the run %ld KiB\n",
-               rows, pages, loaded, ResidentKiB());
+  std::fprintf(stderr,
+               "rows %d, pages %zu, resident after loading %ld KiB, after the run %ld KiB\n", rows,
+               pages, loaded, ResidentKiB());
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "layouts/engine/design.h"
-#include "layouts/engine/report.h"
+#include "engine/design.h"
+#include "engine/report.h"
 #include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "launcher/form/launcher_form.h"
-#include "layouts/output/page_view.h"
-#include "layouts/output/preview_window.h"
+#include "launcher/launcher_form.h"
+#include "output/page_view.h"
+#include "output/preview_window.h"
 
 namespace {
 

@@ -13,14 +13,15 @@
 #include <memory>
 #include <system_error>
 
-#include "launcher/job_check.h"
-#include "common/gbk_codec.h"
-#include "layouts/output/page_fonts.h"
-#include "layouts/output/pdf_page_writer.h"
-#include "layouts/output/report_fonts.h"
-#include "programs/billprint-batch/worker_channel.h"
-#include "programs/billprint-render/render_job.h"
 #include "common/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "job/job_check.h"
+#include "job/render_job.h"
+#include "layouts/layout_registry.h"
+#include "output/page_fonts.h"
+#include "output/pdf_page_writer.h"
+#include "output/report_fonts.h"
+#include "programs/billprint-batch/worker_channel.h"
 
 namespace billprint {
 namespace {
@@ -54,20 +55,21 @@ std::string CheckSummary(const JobCheck& check) {
   return text;
 }
 
-RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings, PageFonts& fonts) {
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings,
+                     PageFonts& fonts) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
     const bool onlyNoLayout =
         check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
     if (!check.Clean() && !onlyNoLayout) return {"failed", 0, CheckSummary(check)};
   }
-  RenderOptions options;
-  options.jobPath = request.jobPath;
-  options.delimiter.assign(1, settings.delimiter);
-  options.quote.assign(1, settings.quote);
-  options.printDate = settings.printDate;
-  RenderJob job(options);
-  if (!job.HasLayout()) return {"no-layout", 0, "line 0 names no layout (\"0\", \"1\" or \"2\")"};
+  ReportParameters parameters;
+  parameters.delimiter.assign(1, settings.delimiter);
+  parameters.quote.assign(1, settings.quote);
+  parameters.printDate = settings.printDate;
+  RenderJob job(request.jobPath, parameters);
+  if (!job.HasLayout())
+    return {"no-layout", 0, "line 0 names no layout (" + LayoutCodesText() + ")"};
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return {"failed", 0, "the PDF would overwrite the job file"};
@@ -84,6 +86,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
       ++pages;
     });
     pdf.Finish();
+    pdf.Commit();
   }
   if (std::rename(request.partPath.c_str(), request.pdfPath.c_str()) != 0) {
     const std::string reason = std::error_code(errno, std::generic_category()).message();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "billprint_version.h"
-#include "launcher/job_check.h"
 #include "common/json_string.h"
+#include "job/job_check.h"
 
 namespace {
 

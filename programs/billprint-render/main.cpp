@@ -18,15 +18,17 @@
 #include "billprint_version.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
-#include "launcher/job_lines.h"
-#include "layouts/output/page_fonts.h"
-#include "layouts/output/pdf_page_writer.h"
-#include "layouts/output/report_fonts.h"
-#include "layouts/output/png_page_writer.h"
-#include "layouts/output/termination.h"
-#include "programs/billprint-render/json_file.h"
+#include "common/termination.h"
+#include "job/job_lines.h"
+#include "job/render_job.h"
+#include "layouts/layout_registry.h"
+#include "output/json_page_writer.h"
+#include "output/page_fonts.h"
+#include "output/page_writer.h"
+#include "output/pdf_page_writer.h"
+#include "output/png_page_writer.h"
+#include "output/report_fonts.h"
 #include "programs/billprint-render/output_paths.h"
-#include "programs/billprint-render/render_job.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace {
@@ -70,7 +72,7 @@ int Render(const billprint::RenderOptions& options) {
     application = StartGui();
     reportFont = billprint::OpenReportFont();
   }
-  billprint::RenderJob job(options);
+  billprint::RenderJob job(options.jobPath, options.Parameters());
   // From here on keep the large page buffers of PDF output instead of
   // returning them to the system after every page and faulting them in
   // again. Not earlier: the job file's transient read buffers should go back.
@@ -78,8 +80,8 @@ int Render(const billprint::RenderOptions& options) {
   mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   if (!job.HasLayout()) {
-    std::cerr << "billprint-render: line 0 of " << options.jobPath
-              << " names no layout (\"0\", \"1\" or \"2\"); nothing written\n";
+    std::cerr << "billprint-render: line 0 of " << options.jobPath << " names no layout ("
+              << billprint::LayoutCodesText() << "); nothing written\n";
     return kExitNoLayout;
   }
 
@@ -88,26 +90,22 @@ int Render(const billprint::RenderOptions& options) {
   // large: the PDF's fonts let the font file's pages go as they read them.
   billprint::PageFonts pdfFonts;
   pdfFonts.ReleaseFontFilePages(job.Long());
-  std::optional<billprint::JsonFile> json;
-  std::optional<billprint::PdfPageWriter> pdf;
-  std::optional<billprint::PngPageWriter> png;
-  if (options.jsonPath) json.emplace(*options.jsonPath, job.Title());
-  if (options.pdfPath) {
-    pdf.emplace(*options.pdfPath, job.Title());
-    pdf->UseFonts(pdfFonts);
+  billprint::PageWriters outputs;
+  if (options.jsonPath) {
+    outputs.Add(std::make_unique<billprint::JsonPageWriter>(*options.jsonPath, job.Title()));
   }
-  if (options.pngPrefix) png.emplace(*options.pngPrefix, options.pngDpi);
-  job.Run([&](billprint::Page& page) {
-    if (json) json->WritePage(page);
-    if (pdf) pdf->WritePage(page);
-    if (png) png->WritePage(page);
-  });
+  if (options.pdfPath) {
+    auto pdf = std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, job.Title());
+    pdf->UseFonts(pdfFonts);
+    outputs.Add(std::move(pdf));
+  }
+  if (options.pngPrefix) {
+    outputs.Add(std::make_unique<billprint::PngPageWriter>(*options.pngPrefix, options.pngDpi));
+  }
+  job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   // Every file complete on disk before any is put in place: a full disk
-  // fails the run with neither of them written.
-  if (json) json->Finish();
-  if (pdf) pdf->Finish(/*publish=*/false);
-  if (json) json->Commit();
-  if (pdf) pdf->Publish();
+  // fails the run with none of them written.
+  outputs.FinishAndCommit();
   return kExitDone;
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "layouts/output/report_output.h"
+#include "output/report_output.h"
 
 namespace billprint {
 
@@ -124,33 +124,33 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::vector<std::string> positional;
   bool dpiGiven = false;
-  ScanArguments(
-      args, {"--help", "--version"},
-      {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json"},
-      [&](const CommandArgument& argument) {
-        const std::string& name = argument.name;
-        const std::string& value = argument.value;
-        if (argument.positional) {
-          positional.push_back(value);
-        } else if (name == "--help") {
-          options.help = true;
-        } else if (name == "--version") {
-          options.version = true;
-        } else if (name == "--delimiter" || name == "--quote") {
-          (name == "--delimiter" ? options.delimiter : options.quote) = OneByteOption(name, value);
-        } else if (name == "--date") {
-          options.printDate = PrintDateOption(value);
-        } else if (name == "--pdf") {
-          options.pdfPath = FileName(name, value);
-        } else if (name == "--png") {
-          options.pngPrefix = FileName(name, value);
-        } else if (name == "--dpi") {
-          options.pngDpi = Dpi(value);
-          dpiGiven = true;
-        } else {
-          options.jsonPath = FileName(name, value);
-        }
-      });
+  ScanArguments(args, {"--help", "--version"},
+                {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json"},
+                [&](const CommandArgument& argument) {
+                  const std::string& name = argument.name;
+                  const std::string& value = argument.value;
+                  if (argument.positional) {
+                    positional.push_back(value);
+                  } else if (name == "--help") {
+                    options.help = true;
+                  } else if (name == "--version") {
+                    options.version = true;
+                  } else if (name == "--delimiter" || name == "--quote") {
+                    (name == "--delimiter" ? options.delimiter : options.quote) =
+                        OneByteOption(name, value);
+                  } else if (name == "--date") {
+                    options.printDate = PrintDateOption(value);
+                  } else if (name == "--pdf") {
+                    options.pdfPath = FileName(name, value);
+                  } else if (name == "--png") {
+                    options.pngPrefix = FileName(name, value);
+                  } else if (name == "--dpi") {
+                    options.pngDpi = Dpi(value);
+                    dpiGiven = true;
+                  } else {
+                    options.jsonPath = FileName(name, value);
+                  }
+                });
   if (options.help || options.version) return options;
   if (positional.empty()) throw UsageError("no job file given");
   if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);

@@ -3,13 +3,15 @@
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
 //                    [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
 //   billprint-render --help | --version
-#include <optional>
-#include <stdexcept>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "statement/report_parameters.h"
 
 namespace billprint {
 
@@ -26,6 +28,14 @@ struct RenderOptions {
   bool version = false;
 
   bool NeedsPainting() const { return pdfPath.has_value() || pngPrefix.has_value(); }
+  // The report parameters these options give a job's report.
+  ReportParameters Parameters() const {
+    ReportParameters parameters;
+    parameters.delimiter = delimiter;
+    parameters.quote = quote;
+    parameters.printDate = printDate;
+    return parameters;
+  }
 };
 
 // A command line that cannot be used; the message says why.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/form/display_mode.h"
-#include "launcher/form/launcher_form.h"
-#include "layouts/output/termination.h"
+#include "common/termination.h"
+#include "launcher/display_mode.h"
+#include "launcher/launcher_form.h"
 #include "programs/billprint/usage.h"
 
 int main(int argc, char** argv) {

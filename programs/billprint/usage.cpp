@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "billprint_version.h"
-#include "launcher/exit_status.h"
+#include "job/exit_status.h"
 
 namespace billprint {
 

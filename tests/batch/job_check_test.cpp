@@ -1,6 +1,6 @@
 // The job checker on job texts: each case a job and the problems it must
 // report (kind and line), or none.
-#include "launcher/job_check.h"
+#include "job/job_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/job_lines.h"
 #include "common/gbk_codec.h"
+#include "job/job_lines.h"
 
 namespace billprint {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/gbk_codec.h"
-#include "layouts/engine/geometry.h"
-#include "layouts/engine/report.h"
+#include "engine/geometry.h"
+#include "engine/report.h"
 #include "layouts/component_mailing_label.h"
 #include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"

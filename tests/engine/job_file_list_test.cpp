@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layouts/engine/page_json.h"
+#include "engine/page_json.h"
 #include "statement/job_line_source.h"
 #include "statement/statement_data.h"
 #include "tests/engine/list_report.h"
@@ -52,9 +52,12 @@ TEST(JobFileList, RowsOfAGbkJobPrintTheirValuesAsStored) {
   // The values stay GBK bytes in the page list, exactly as the file holds them.
   EXPECT_EQ(TextsOf(pages.pages[0], "RowCell"),
             (std::vector<std::string>{"\xBE\xB0\xCB\xB3\xB3\xA4\xB3\xC7\xC0\xB6\xB3\xEF"
-                                      "\xB4\xBF\xD5\xAE" "A",
-                                      "\xBC\xCE\xCA\xB5\xD6\xD0\xD6\xA4" "500"
-                                      "\xB9\xC9\xC6\xB1" "C",
+                                      "\xB4\xBF\xD5\xAE"
+                                      "A",
+                                      "\xBC\xCE\xCA\xB5\xD6\xD0\xD6\xA4"
+                                      "500"
+                                      "\xB9\xC9\xC6\xB1"
+                                      "C",
                                       "\xBB\xAA\xCF\xC4\xFF"}));
 
   std::ostringstream json;

@@ -1,6 +1,6 @@
 // The report's line-breaking rule, measured in a fixed-pitch unit: every
 // double-byte character 2 wide, every single byte 1 wide.
-#include "layouts/engine/line_break.h"
+#include "engine/line_break.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "layouts/engine/design.h"
-#include "layouts/engine/geometry.h"
-#include "layouts/engine/report.h"
+#include "engine/design.h"
+#include "engine/geometry.h"
+#include "engine/report.h"
 #include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 
@@ -21,12 +21,12 @@ namespace billprint::testing {
 
 // Band heights in layout pixels.
 struct ListSizes {
-  int title = 192;     // 508 tenths
-  int colHead = 100;   // 265
-  int listHead = 50;   // 132
-  int row = 40;        // 106
-  int listFoot = 60;   // 159
-  int pageFoot = 39;   // 103
+  int title = 192;    // 508 tenths
+  int colHead = 100;  // 265
+  int listHead = 50;  // 132
+  int row = 40;       // 106
+  int listFoot = 60;  // 159
+  int pageFoot = 39;  // 103
 };
 
 inline ComponentDesign Mark(std::string_view name, int width = 700) {
@@ -37,27 +37,50 @@ inline ReportDesign ListDesign(const ListSizes& s) {
   ReportDesign d;
   d.title = "测试报表";
   d.bands = {
-      {"Title", BandType::Title, s.title, {}, {},
+      {"Title",
+       BandType::Title,
+       s.title,
+       {},
+       {},
        {Mark("TitleMark"),
         {"TitleLabel", ItemKind::Label, 20, 10, 100, 14, "标题"},
         {"TitleBox", ItemKind::Shape, 0, 0, 794, s.title, {}},
         {"TitleEnd", ItemKind::Label, 20, s.title - 20, 100, 14, "完"}}},
-      {"ColHead", BandType::ColumnHeader, s.colHead, {}, {},
+      {"ColHead",
+       BandType::ColumnHeader,
+       s.colHead,
+       {},
+       {},
        {Mark("ColHeadMark"), {"ColLabel", ItemKind::Label, 20, 10, 100, 14, "承上页"}}},
-      {"ListHead", BandType::GroupHeader, s.listHead, {}, {},
+      {"ListHead",
+       BandType::GroupHeader,
+       s.listHead,
+       {},
+       {},
        {Mark("ListHeadMark"), {"HeadLabel", ItemKind::Label, 20, 10, 100, 14, "交易清单"}}},
-      {"Rows", BandType::SubDetail, s.row, "ListHead", "ListFoot",
+      {"Rows",
+       BandType::SubDetail,
+       s.row,
+       "ListHead",
+       "ListFoot",
        {Mark("RowsMark"),
         {"RowBox", ItemKind::Shape, 20, -1, 100, 20, {}},
         {"RowCell", ItemKind::DbText, 22, 4, 96, 14, {}, Align::Right, false, 9}}},
-      {"ListFoot", BandType::GroupFooter, s.listFoot, {}, {},
+      {"ListFoot",
+       BandType::GroupFooter,
+       s.listFoot,
+       {},
+       {},
        {Mark("ListFootMark"),
         {"FootLabel", ItemKind::Label, 20, 10, 100, 14, "重要提示"},
         {"ListFootBox", ItemKind::Shape, 20, 0, 700, s.listFoot, {}},
         {"ListFootEnd", ItemKind::Label, 20, s.listFoot - 20, 100, 14, "完"}}},
-      {"PageFoot", BandType::PageFooter, s.pageFoot, {}, {},
-       {Mark("PageFootMark"),
-        {"PageNo", ItemKind::SysData, 378, 2, 33, 16, {}, Align::Center}}},
+      {"PageFoot",
+       BandType::PageFooter,
+       s.pageFoot,
+       {},
+       {},
+       {Mark("PageFootMark"), {"PageNo", ItemKind::SysData, 378, 2, 33, 16, {}, Align::Center}}},
   };
   return d;
 }

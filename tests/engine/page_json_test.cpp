@@ -1,11 +1,12 @@
 // The JSON form of the page list: exact layout, UTF-8 texts, escaping.
+#include "engine/page_json.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "common/gbk_codec.h"
-#include "layouts/engine/page_json.h"
 #include "tests/engine/list_report.h"
 
 namespace billprint {

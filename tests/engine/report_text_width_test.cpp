@@ -1,10 +1,11 @@
 // Widths of texts in the report font, as auto-size labels take them.
+#include "engine/report_text_width.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/gbk_codec.h"
-#include "layouts/engine/report_text_width.h"
 
 namespace billprint {
 namespace {
@@ -18,15 +19,15 @@ struct WidthCase {
 
 TEST(ReportTextWidth, MatchesTheDesignedAutoSizeWidths) {
   const WidthCase cases[] = {
-      {"基金代码", 9, false, 49},        // 4 x 12 + 1
-      {"基金余额(份)", 9, false, 73},    // 5 x 12 + 2 x 6 + 1
-      {"基金账号", 10, false, 57},       // 4 x 14 + 1
+      {"基金代码", 9, false, 49},      // 4 x 12 + 1
+      {"基金余额(份)", 9, false, 73},  // 5 x 12 + 2 x 6 + 1
+      {"基金账号", 10, false, 57},     // 4 x 14 + 1
       {"投资者名称", 10, false, 71},
-      {"LabZipCode", 10, false, 71},     // 10 x 7 + 1
+      {"LabZipCode", 10, false, 71},  // 10 x 7 + 1
       {"第", 10, false, 15},
-      {"基金账号", 11, true, 69},        // 4 x (16 + 1) + 1
+      {"基金账号", 11, true, 69},  // 4 x (16 + 1) + 1
       {"基金账号", 11, false, 65},
-      {"AB", 11, true, 17},              // bold widens double-byte glyphs only
+      {"AB", 11, true, 17},  // bold widens double-byte glyphs only
       {"", 10, false, 0},
   };
   for (const WidthCase& c : cases) {

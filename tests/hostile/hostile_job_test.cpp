@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/job_run.h"
-#include "layouts/engine/page_json.h"
 #include "common/billprint_error.h"
+#include "engine/page_json.h"
+#include "job/job_run.h"
 #include "tests/hostile/child_run.h"
 #include "tests/hostile/job_texts.h"
 
@@ -36,9 +36,11 @@ bool IsUtf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2
-                                     : byte >= 0xE0 && byte <= 0xEF ? 3
-                                     : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) return false;
@@ -69,10 +71,11 @@ std::map<std::string, std::string> RunJobFile(const std::string& path,
       writer.Finish();
       jsonOk = jsonOk && IsUtf8(json.str());
     });
-    seen["holdings"] = std::to_string(report.FHoldingsTable ? report.FHoldingsTable->RecordCount() : 0);
+    seen["holdings"] =
+        std::to_string(report.FHoldingsTable ? report.FHoldingsTable->RecordCount() : 0);
     seen["trades"] = std::to_string(report.FTradesTable ? report.FTradesTable->RecordCount() : 0);
-    for (const auto& [prefix, table] :
-         {std::pair{"holding.", report.FHoldingsTable.get()}, std::pair{"trade.", report.FTradesTable.get()}}) {
+    for (const auto& [prefix, table] : {std::pair{"holding.", report.FHoldingsTable.get()},
+                                        std::pair{"trade.", report.FTradesTable.get()}}) {
       if (table == nullptr || table->RecordCount() == 0) continue;
       for (int column = 1; column <= RecordTable::kColumnCount; ++column) {
         seen[prefix + std::to_string(column)] = std::string(table->Cell(0, column));
@@ -169,54 +172,92 @@ const std::vector<HostileCase>& Cases() {
       {"empty file", Text(""), {"no layout"}, {{"job file", "deleted"}}},
       {"only line ends", Text(Repeat("\r\n", 1000) + Repeat("\n\r", 1000)), {"no layout"}, {}},
       {"NUL as the first byte", Text(std::string(1, '\0') + SmallStatement()), {"no layout"}, {}},
-      {"NUL right after the layout kind", Text("1" + std::string(1, '\0') + SmallStatement()),
-       {"printed"}, {{"holdings", "0"}, {"trades", "0"}, {"pages", "1"}}},
-      {"NUL inside the second transaction", Text(WithNulInsideThirdRecord()), {"printed"},
+      {"NUL right after the layout kind",
+       Text("1" + std::string(1, '\0') + SmallStatement()),
+       {"printed"},
+       {{"holdings", "0"}, {"trades", "0"}, {"pages", "1"}}},
+      {"NUL inside the second transaction",
+       Text(WithNulInsideThirdRecord()),
+       {"printed"},
        {{"holdings", "2"}, {"trades", "2"}, {"job file", "deleted"}}},
       {"sparse file of 1 GiB", MakeSparseGiB, {kCapacity}, {{"job file", "kept"}}, 0, 64 * kMiB},
-      {"line of 5,000 bytes", Text(Statement(kHeadTrade + std::string(5000, 'a') + "\",\"x\"\r\n")),
-       {"printed"}, {{"line5.size", "4096"}, {"trade.2", std::string(300, 'a')}, {"trade.3", ""}}},
-      {"line of 1,000,000 bytes", Built([] { return Statement(kHeadTrade + Repeat(kZhong, 499998) + "\"\r\n"); }),
-       {"printed"}, {{"line5.size", "4095"}, {"trade.2", Repeat(kZhong, 150)}}},
-      {"lead byte at the end of a line", Text(Statement("\"3\",\"A\",\"B\x81\r\n")), {"printed"},
+      {"line of 5,000 bytes",
+       Text(Statement(kHeadTrade + std::string(5000, 'a') + "\",\"x\"\r\n")),
+       {"printed"},
+       {{"line5.size", "4096"}, {"trade.2", std::string(300, 'a')}, {"trade.3", ""}}},
+      {"line of 1,000,000 bytes",
+       Built([] { return Statement(kHeadTrade + Repeat(kZhong, 499998) + "\"\r\n"); }),
+       {"printed"},
+       {{"line5.size", "4095"}, {"trade.2", Repeat(kZhong, 150)}}},
+      {"lead byte at the end of a line",
+       Text(Statement("\"3\",\"A\",\"B\x81\r\n")),
+       {"printed"},
        {{"trade.2", "A"}, {"trade.3", "B"}, {"json", "utf-8"}}},
-      {"lead byte before a delimiter", Text(Statement("\"3\",\"A\x81,\"B\",\"C\"\r\n")),
-       {"printed"}, {{"trade.2", "A\x81,\"B"}, {"trade.3", "C"}, {"json", "utf-8"}}},
+      {"lead byte before a delimiter",
+       Text(Statement("\"3\",\"A\x81,\"B\",\"C\"\r\n")),
+       {"printed"},
+       {{"trade.2", "A\x81,\"B"}, {"trade.3", "C"}, {"json", "utf-8"}}},
       {"lead byte before the 300th byte of a value",
-       Text(Statement(kHeadTrade + std::string(299, 'a') + kZhong + "\"\r\n")), {"printed"},
+       Text(Statement(kHeadTrade + std::string(299, 'a') + kZhong + "\"\r\n")),
+       {"printed"},
        {{"trade.2", std::string(299, 'a')}}},
       {"lead byte before the 4096th byte of a line",
-       Text(Statement(kHeadTrade + std::string(4090, 'a') + kZhong + "\"\r\n")), {"printed"},
+       Text(Statement(kHeadTrade + std::string(4090, 'a') + kZhong + "\"\r\n")),
+       {"printed"},
        {{"line5.size", "4095"}}},
-      {"bytes 0x80 and 0xFF", Text(Statement("\"3\",\"\x80\xFF\",\"\xFF\x80\xFF\"\r\n")),
-       {"printed"}, {{"trade.2", "\x80\xFF"}, {"trade.3", "\xFF\x80\xFF"}, {"json", "utf-8"}}},
+      {"bytes 0x80 and 0xFF",
+       Text(Statement("\"3\",\"\x80\xFF\",\"\xFF\x80\xFF\"\r\n")),
+       {"printed"},
+       {{"trade.2", "\x80\xFF"}, {"trade.3", "\xFF\x80\xFF"}, {"json", "utf-8"}}},
       {"invalid GBK in the header record, pre-printed form",
-       Text(ControlLines("0") + "\"1\",\"\x81\",\"\xFF\",\"\x80\x81\",\"\x81\"\r\n"), {"printed"},
+       Text(ControlLines("0") + "\"1\",\"\x81\",\"\xFF\",\"\x80\x81\",\"\x81\"\r\n"),
+       {"printed"},
        {{"json", "utf-8"}}},
       {"invalid GBK in the header record, fund account",
-       Text(ControlLines("2") + "\"1\",\"\x81\",\"\xFF\",\"\x80\x81\",\"\x81\"\r\n"), {"printed"},
+       Text(ControlLines("2") + "\"1\",\"\x81\",\"\xFF\",\"\x80\x81\",\"\x81\"\r\n"),
+       {"printed"},
        {{"json", "utf-8"}}},
-      {"byte-order mark", Text("\xEF\xBB\xBF" + SmallStatement()), {"no layout"},
+      {"byte-order mark",
+       Text("\xEF\xBB\xBF" + SmallStatement()),
+       {"no layout"},
        {{"job file", "deleted"}}},
-      {"record of 1 field", Text(Statement("\"3\"\r\n")), {"printed"},
+      {"record of 1 field",
+       Text(Statement("\"3\"\r\n")),
+       {"printed"},
        {{"trades", "1"}, {"trade.1", "\"3"}, {"trade.2", ""}}},
-      {"record of 40 fields", Text(Statement(TableRecord('3', 40))), {"printed"},
+      {"record of 40 fields",
+       Text(Statement(TableRecord('3', 40))),
+       {"printed"},
        {{"trade.40", "v40"}}},
-      {"record of 41 fields", Text(Statement(TableRecord('2', 41))), {kHoldings41},
+      {"record of 41 fields",
+       Text(Statement(TableRecord('2', 41))),
+       {kHoldings41},
        {{"job file", "kept"}}},
-      {"record of 100,000 fields", Built([] { return Statement(TableRecord('3', 100000)); }), {kTrades41},
+      {"record of 100,000 fields",
+       Built([] { return Statement(TableRecord('3', 100000)); }),
+       {kTrades41},
        {{"job file", "kept"}, {"line5.size", "4096"}}},
       {"1,000,000 records", Built(MillionRecords), {"printed"}, {{"trades", "1000000"}}, 6.0},
-      {"binary garbage", Built([] { return Garbage(kMiB, 1); }), {"no layout", "printed", kHoldings41, kTrades41}, {}},
+      {"binary garbage",
+       Built([] { return Garbage(kMiB, 1); }),
+       {"no layout", "printed", kHoldings41, kTrades41},
+       {}},
       {"binary garbage, fund transaction",
-       Built([] { return ControlLines("1") + Garbage(kMiB, 2); }), {"printed", kHoldings41, kTrades41}, {}},
-      {"binary garbage, pre-printed form", Built([] { return ControlLines("0") + Garbage(kMiB, 3); }),
-       {"printed", kHoldings41, kTrades41}, {}},
-      {"binary garbage, fund account", Built([] { return ControlLines("2") + Garbage(kMiB, 4); }),
-       {"printed", kHoldings41, kTrades41}, {}},
+       Built([] { return ControlLines("1") + Garbage(kMiB, 2); }),
+       {"printed", kHoldings41, kTrades41},
+       {}},
+      {"binary garbage, pre-printed form",
+       Built([] { return ControlLines("0") + Garbage(kMiB, 3); }),
+       {"printed", kHoldings41, kTrades41},
+       {}},
+      {"binary garbage, fund account",
+       Built([] { return ControlLines("2") + Garbage(kMiB, 4); }),
+       {"printed", kHoldings41, kTrades41},
+       {}},
       {"garbage lines of a holding's record type",
        Text(Statement(Repeat("\"2\"" + Garbage(200, 5) + "\r\n", 50), "2")),
-       {"printed", kHoldings41}, {}},
+       {"printed", kHoldings41},
+       {}},
   };
   return cases;
 }
@@ -262,8 +303,9 @@ TEST_P(HostileJobFile, GivesTheStatementAClearErrorOrNothing) {
   RecordProperty("peak_memory_growth_bytes", std::to_string(child.peakGrowthBytes));
   if (!BuiltWithAddressSanitizer()) {
     if (row.memoryFactor > 0) {
-      EXPECT_LT(child.peakGrowthBytes,
-                static_cast<long long>(row.memoryFactor * static_cast<double>(fileBytes)) + 16 * kMiB)
+      EXPECT_LT(
+          child.peakGrowthBytes,
+          static_cast<long long>(row.memoryFactor * static_cast<double>(fileBytes)) + 16 * kMiB)
           << "for a job file of " << fileBytes << " bytes";
     }
     if (row.memoryLimitBytes > 0) {
@@ -275,7 +317,8 @@ TEST_P(HostileJobFile, GivesTheStatementAClearErrorOrNothing) {
 std::string RowName(const ::testing::TestParamInfo<HostileCase>& info) {
   std::string name;
   for (const char byte : std::string(info.param.name)) {
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9')) {
       name += byte;
     } else if (!name.empty() && name.back() != '_') {
       name += '_';

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/billprint_error.h"
-#include "launcher/job_file.h"
-#include "launcher/job_run.h"
+#include "job/job_file.h"
+#include "job/job_run.h"
 #include "tests/hostile/child_run.h"
 
 namespace billprint::hostile {

@@ -1,6 +1,6 @@
 // The choice between windows and the windowless mode, from the environment
 // and from whether each named display opens.
-#include "launcher/form/display_mode.h"
+#include "launcher/display_mode.h"
 
 #include <gtest/gtest.h>
 

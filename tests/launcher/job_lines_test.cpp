@@ -1,4 +1,4 @@
-#include "launcher/job_lines.h"
+#include "job/job_lines.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -154,7 +154,8 @@ TEST(JobLinesReadOnce, LinesBeforeTheMarkReadEmptyAndTheRestStayWhole) {
   std::string text;
   std::vector<std::string> expected;
   for (int i = 0; i < 40000; ++i) {  // about 3 MB: the memory goes in 1 MB steps
-    expected.push_back("\"3\",\"" + std::to_string(i) + "\",\"" + std::string(60, static_cast<char>('a' + i % 26)) + "\"");
+    expected.push_back("\"3\",\"" + std::to_string(i) + "\",\"" +
+                       std::string(60, static_cast<char>('a' + i % 26)) + "\"");
     text += expected.back() + "\r\n";
   }
   JobLines kept = JobLines::FromText(text);
@@ -173,7 +174,8 @@ TEST(JobLinesReadOnce, LinesBeforeTheMarkReadEmptyAndTheRestStayWhole) {
   partly.LinesReadBefore(25000);
   partly.LinesReadBefore(3);  // an earlier mark changes nothing
   EXPECT_EQ(partly.Line(24999), "");
-  for (int i = 25000; i < 40000; ++i) ASSERT_EQ(partly.Line(i), expected[static_cast<std::size_t>(i)]) << i;
+  for (int i = 25000; i < 40000; ++i)
+    ASSERT_EQ(partly.Line(i), expected[static_cast<std::size_t>(i)]) << i;
   EXPECT_EQ(partly.LineCount(), 40000);
 }
 

@@ -1,4 +1,4 @@
-#include "launcher/job_run.h"
+#include "job/job_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,15 +8,15 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "common/billprint_error.h"
-#include "layouts/fund_account_report.h"
-#include "layouts/fund_transaction_report.h"
+#include "layouts/fund_statement_report.h"
+#include "layouts/layout_registry.h"
 #include "layouts/preprinted_form_design.h"
 #include "layouts/preprinted_form_report.h"
-#include "layouts/report_factory.h"
 
 namespace billprint {
 namespace {
@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 // A report that tells when it is freed (the smallest layout's design).
 class TrackedReport : public StatementReport {
  public:
-  TrackedReport(LayoutKind kind, std::vector<std::string>& log)
-      : StatementReport(PreprintedFormDesign(), PreprintedFormBindings()), kind_(kind), log_(log) {}
+  TrackedReport(std::string_view code, std::vector<std::string>& log)
+      : StatementReport(PreprintedFormDesign(), PreprintedFormBindings()), code_(code), log_(log) {}
   ~TrackedReport() override { log_.push_back("free"); }
-  LayoutKind Kind() const { return kind_; }
+  std::string_view Code() const { return code_; }
 
  private:
-  LayoutKind kind_;
+  std::string_view code_;
   std::vector<std::string>& log_;
 };
 
@@ -47,9 +47,13 @@ class JobRunTest : public ::testing::Test {
 
     platform_.disableTimer = [this] { log_.push_back("disable timer"); };
     platform_.hideTaskbarWindow = [this] { log_.push_back("hide"); };
-    platform_.createReport = [this](LayoutKind kind) -> std::unique_ptr<StatementReport> {
+    platform_.createReport =
+        [this](const LayoutEntry& layout,
+               const ReportParameters& parameters) -> std::unique_ptr<StatementReport> {
       log_.push_back("create");
-      return std::make_unique<TrackedReport>(kind, log_);
+      auto report = std::make_unique<TrackedReport>(layout.code, log_);
+      report->SetParameters(parameters);
+      return report;
     };
     platform_.print = [this](StatementReport& report) { Use(report, "print"); };
     platform_.preview = [this](StatementReport& report) { Use(report, "preview"); };
@@ -68,7 +72,7 @@ class JobRunTest : public ::testing::Test {
   void Use(StatementReport& report, const char* what) {
     log_.push_back(what);
     seen_ = &report;
-    kind_ = static_cast<TrackedReport&>(report).Kind();
+    code_ = static_cast<TrackedReport&>(report).Code();
     jobLines_ = report.FJobLines;
     first_ = report.FFirstDataLine;
     last_ = report.FLastDataLine;
@@ -89,7 +93,7 @@ class JobRunTest : public ::testing::Test {
   std::string quote_;
 
   const StatementReport* seen_ = nullptr;
-  LayoutKind kind_ = LayoutKind::None;
+  std::string_view code_;  // the layout the report was created for
   const JobLineSource* jobLines_ = nullptr;
   int first_ = 0;
   int last_ = 0;
@@ -105,7 +109,7 @@ TEST_F(JobRunTest, PrintsTheLayoutOfLine0WithTheReportParameters) {
   Write("1\r\n0\r\n\r\n\r\n|1|;|a|\r\n|2|;|b|\r\n");
   EXPECT_EQ(Run({job_, "123456789012345;", "12345678901234|"}), JobOutcome::Printed);
   EXPECT_EQ(log_, (Log{"disable timer", "hide", "create", "print", "free", "close, file gone"}));
-  EXPECT_EQ(kind_, LayoutKind::FundTransaction);
+  EXPECT_EQ(code_, "1");
   EXPECT_EQ(jobLines_, &memoContent_);
   EXPECT_EQ(first_, 4);
   EXPECT_EQ(last_, 5);
@@ -123,7 +127,7 @@ struct KindCase {
   const char* name;
   std::string text;
   JobOutcome outcome;
-  LayoutKind kind;
+  std::string_view code;  // the layout created; empty: none
   int lastDataLine;
 };
 
@@ -142,7 +146,7 @@ TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
     EXPECT_EQ(log_, (Log{"disable timer", "hide", "close, file gone"}));
     return;
   }
-  EXPECT_EQ(kind_, c.kind);
+  EXPECT_EQ(code_, c.code);
   EXPECT_EQ(last_, c.lastDataLine);
   EXPECT_EQ(delimiterSeen_, ",");
   EXPECT_EQ(quoteSeen_, "\"");
@@ -150,17 +154,16 @@ TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, JobRunKindTest,
-    ::testing::Values(
-        KindCase{"Kind0Prints", "0\r\n0\r\n", JobOutcome::Printed, LayoutKind::PreprintedForm, 1},
-        KindCase{"Kind2Previews", "2\r\n 1 \r\n\r\n\r\n\"1\"\r\n", JobOutcome::Previewed,
-                 LayoutKind::FundAccount, 4},
-        KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, LayoutKind::FundTransaction, 0},
-        KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, LayoutKind::None, 0},
-        KindCase{"EmptyFile", "", JobOutcome::NoLayout, LayoutKind::None, 0},
-        KindCase{"ByteOrderMark",
-                 "\xEF\xBB\xBF"
-                 "1\r\n0\r\n",
-                 JobOutcome::NoLayout, LayoutKind::None, 0}),
+    ::testing::Values(KindCase{"Kind0Prints", "0\r\n0\r\n", JobOutcome::Printed, "0", 1},
+                      KindCase{"Kind2Previews", "2\r\n 1 \r\n\r\n\r\n\"1\"\r\n",
+                               JobOutcome::Previewed, "2", 4},
+                      KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, "1", 0},
+                      KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, "", 0},
+                      KindCase{"EmptyFile", "", JobOutcome::NoLayout, "", 0},
+                      KindCase{"ByteOrderMark",
+                               "\xEF\xBB\xBF"
+                               "1\r\n0\r\n",
+                               JobOutcome::NoLayout, "", 0}),
     [](const ::testing::TestParamInfo<KindCase>& param) { return param.param.name; });
 
 TEST_F(JobRunTest, MissingFileStopsBeforeAnyReport) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/form/launcher_form.h"
+#include "launcher/launcher_form.h"
 
 namespace billprint {
 

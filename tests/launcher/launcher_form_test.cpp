@@ -1,4 +1,4 @@
-#include "launcher/form/launcher_form.h"
+#include "launcher/launcher_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/exit_status.h"
-#include "launcher/form/launcher_form.h"
+#include "job/exit_status.h"
+#include "launcher/launcher_form.h"
 #include "tests/e2e/print_server.h"
 #include "tests/hostile/print_server_proxy.h"
 #include "tests/launcher/launcher_fixture.h"

@@ -7,10 +7,9 @@
 
 #include "common/billprint_error.h"
 #include "layouts/design_helpers.h"
-#include "layouts/fund_account_report.h"
-#include "layouts/fund_transaction_report.h"
+#include "layouts/fund_statement_report.h"
+#include "layouts/layout_registry.h"
 #include "layouts/preprinted_form_report.h"
-#include "layouts/report_factory.h"
 #include "layouts/statement_report.h"
 #include "tests/layouts/layout_test_support.h"
 
@@ -21,26 +20,29 @@ using design::Box;
 using design::Cell;
 using design::Lbl;
 
-TEST(DesignCheck, EveryLayoutKindBuildsItsOwnReport) {
-  EXPECT_NE(dynamic_cast<TfrmBillPrintSCDZD*>(CreateReport(LayoutKind::PreprintedForm).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<TfrmBillPrintJJJYDZD*>(CreateReport(LayoutKind::FundTransaction).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<TfrmBillPrintJJZHDZD*>(CreateReport(LayoutKind::FundAccount).get()),
-            nullptr);
-  EXPECT_EQ(CreateReport(LayoutKind::None), nullptr);
-  for (const LayoutKind kind :
-       {LayoutKind::PreprintedForm, LayoutKind::FundTransaction, LayoutKind::FundAccount}) {
-    ASSERT_NE(BindingsOf(kind), nullptr);
+// Every row of the registry builds its report class with its bindings, and
+// its code finds it; any other code finds none.
+TEST(DesignCheck, EveryRegisteredLayoutBuildsItsOwnReport) {
+  ASSERT_EQ(Layouts().size(), 3u);
+  for (const LayoutEntry& layout : Layouts()) {
+    EXPECT_EQ(FindLayout(layout.code), &layout) << layout.code;
+    const std::unique_ptr<StatementReport> report = CreateReport(layout, ReportParameters{});
+    ASSERT_NE(report, nullptr) << layout.code;
+    EXPECT_FALSE(layout.bindings().headerFields.empty()) << layout.code;
   }
-  EXPECT_EQ(BindingsOf(LayoutKind::None), nullptr);
+  EXPECT_NE(dynamic_cast<TfrmBillPrintSCDZD*>(FindLayout("0")->create().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TfrmBillPrintJJJYDZD*>(FindLayout("1")->create().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TfrmBillPrintJJZHDZD*>(FindLayout("2")->create().get()), nullptr);
+  for (const char* code : {"", "3", "01", " 1", "1 "}) EXPECT_EQ(FindLayout(code), nullptr) << code;
+  EXPECT_EQ(LayoutCodesText(), "\"0\", \"1\" or \"2\"");
 }
 
 // Every layout loads both tables, shown or not: a holding record of 41
 // fields fails the run in each.
 TEST(DesignCheck, EveryLayoutFailsOnARecordOfFortyOneFields) {
-  for (const char* kind : {"0", "1", "2"}) {
-    std::string job = std::string(kind) + "\r\n0\r\n\r\n\r\n\"2\"";
+  for (const LayoutEntry& layout : Layouts()) {
+    const std::string kind(layout.code);
+    std::string job = kind + "\r\n0\r\n\r\n\r\n\"2\"";
     for (int i = 2; i <= 41; ++i) job += ",\"v\"";
     job += "\r\n";
     try {
@@ -57,20 +59,31 @@ TEST(DesignCheck, EveryLayoutFailsOnARecordOfFortyOneFields) {
 ReportDesign SoundDesign() {
   ReportDesign d;
   d.title = "t";
-  d.bands.push_back(BandDesign{"Title", BandType::Title, 100, {}, {}, {
-      Lbl("LabZipCode", 0, 0, 10, 14, "LabZipCode", Align::Left, 1, 10, false),
-      Lbl("LabAddress1", 0, 14, 10, 14, "LabAddress1", Align::Left, 1, 10, false),
-      Lbl("LabAddress2", 0, 28, 10, 14, "LabAddress2", Align::Left, 1, 10, false),
-      Lbl("LabAddress3", 0, 42, 10, 14, "LabAddress3", Align::Left, 1, 10, false),
-      Lbl("LabSJRName1", 0, 56, 10, 14, "LabSJRName1", Align::Left, 1, 10, false),
-      Lbl("LabSJRName2", 0, 70, 10, 14, "LabSJRName2", Align::Left, 1, 10, false),
-      Lbl("Account", 200, 0, 10, 14, "Account", Align::Left, 1, 10, false),
-  }});
+  d.bands.push_back(
+      BandDesign{"Title",
+                 BandType::Title,
+                 100,
+                 {},
+                 {},
+                 {
+                     Lbl("LabZipCode", 0, 0, 10, 14, "LabZipCode", Align::Left, 1, 10, false),
+                     Lbl("LabAddress1", 0, 14, 10, 14, "LabAddress1", Align::Left, 1, 10, false),
+                     Lbl("LabAddress2", 0, 28, 10, 14, "LabAddress2", Align::Left, 1, 10, false),
+                     Lbl("LabAddress3", 0, 42, 10, 14, "LabAddress3", Align::Left, 1, 10, false),
+                     Lbl("LabSJRName1", 0, 56, 10, 14, "LabSJRName1", Align::Left, 1, 10, false),
+                     Lbl("LabSJRName2", 0, 70, 10, 14, "LabSJRName2", Align::Left, 1, 10, false),
+                     Lbl("Account", 200, 0, 10, 14, "Account", Align::Left, 1, 10, false),
+                 }});
   d.bands.push_back(BandDesign{"Head", BandType::GroupHeader, 20, {}, {}, {}});
-  d.bands.push_back(BandDesign{"Rows", BandType::SubDetail, 20, "Head", "Foot", {
-      Box("RowShape", 0, -1, 100, 21),
-      Cell("RowCell", 2, 2, 90, 14, Align::Left, 9),
-  }});
+  d.bands.push_back(BandDesign{"Rows",
+                               BandType::SubDetail,
+                               20,
+                               "Head",
+                               "Foot",
+                               {
+                                   Box("RowShape", 0, -1, 100, 21),
+                                   Cell("RowCell", 2, 2, 90, 14, Align::Left, 9),
+                               }});
   d.bands.push_back(BandDesign{"Foot", BandType::GroupFooter, 20, {}, {}, {}});
   return d;
 }
@@ -93,11 +106,14 @@ TEST(DesignCheck, ABrokenDesignOrBindingIsAnErrorWhenTheReportIsBuilt) {
   const BrokenCase cases[] = {
       {"two components with one name",
        [](ReportDesign& d, LayoutBindings&) {
-         d.bands[0].components.push_back(Lbl("Account", 300, 0, 10, 14, "x", Align::Left, 1, 10, false));
+         d.bands[0].components.push_back(
+             Lbl("Account", 300, 0, 10, 14, "x", Align::Left, 1, 10, false));
        },
        "Report design: component Account appears twice"},
       {"two bands with one name",
-       [](ReportDesign& d, LayoutBindings&) { d.bands.push_back(BandDesign{"Head", BandType::Title, 5}); },
+       [](ReportDesign& d, LayoutBindings&) {
+         d.bands.push_back(BandDesign{"Head", BandType::Title, 5});
+       },
        "Report design: band Head appears twice"},
       {"a group band that no list band names",
        [](ReportDesign& d, LayoutBindings&) {
@@ -117,7 +133,9 @@ TEST(DesignCheck, ABrokenDesignOrBindingIsAnErrorWhenTheReportIsBuilt) {
        [](ReportDesign&, LayoutBindings& b) { b.headerFields[0].labels.push_back("Gone"); },
        "Layout bindings: no label named Gone"},
       {"a binding naming a missing data cell",
-       [](ReportDesign&, LayoutBindings& b) { b.lists[0].cells.push_back({"Gone", "c_col1"}); },
+       [](ReportDesign&, LayoutBindings& b) {
+         b.lists[0].cells.push_back({"Gone", "c_col1"});
+       },
        "Layout bindings: no data cell named Gone"},
       {"a print-date binding naming a shape",
        [](ReportDesign&, LayoutBindings& b) { b.printDateLabels.push_back("RowShape"); },
@@ -137,7 +155,9 @@ TEST(DesignCheck, ABrokenDesignOrBindingIsAnErrorWhenTheReportIsBuilt) {
        },
        "Layout bindings: StrayCell is not in its list band Rows"},
       {"a mailing block label missing",
-       [](ReportDesign& d, LayoutBindings&) { d.bands[0].components.erase(d.bands[0].components.begin()); },
+       [](ReportDesign& d, LayoutBindings&) {
+         d.bands[0].components.erase(d.bands[0].components.begin());
+       },
        "Layout bindings: no label named LabZipCode"},
   };
   {

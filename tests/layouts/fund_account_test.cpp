@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/gbk_codec.h"
-#include "layouts/engine/geometry.h"
+#include "engine/geometry.h"
 #include "tests/layouts/layout_test_support.h"
 
 namespace billprint {
@@ -90,9 +90,8 @@ TEST(FundAccountLayout, AccountBlockStandsFurtherRightInBothBands) {
     int left, top;
   };
   const Place places[] = {
-      {1, "labfundacco1", 497, 286},  {1, "labinvestor1", 496, 305},
-      {1, "qrlblPrintDate", 496, 325}, {2, "labfundacco3", 495, 286},
-      {2, "labinvestor2", 494, 304},  {2, "labprintdate2", 494, 323},
+      {1, "labfundacco1", 497, 286}, {1, "labinvestor1", 496, 305}, {1, "qrlblPrintDate", 496, 325},
+      {2, "labfundacco3", 495, 286}, {2, "labinvestor2", 494, 304}, {2, "labprintdate2", 494, 323},
   };
   for (const Place& p : places) {
     const DrawItem& item = run.Item(p.page, p.name);
@@ -121,12 +120,18 @@ TEST(FundAccountLayout, HoldingsGridNamesProductsInSixColumns) {
     int column;
   };
   const Column columns[] = {
-      {"QRShape29", "QRLabel20", "产品代码", 22, 82, 34, 9, Align::Center, "QRDBText2", 27, 6, 73, Align::Center, 2},
-      {"QRShape30", "labfundname1", "产品简称", 103, 150, 151, 9, Align::Left, "QRDBText1", 107, 6, 139, Align::Center, 3},
-      {"QRShape31", "qrlblPrintDate1", "销售机构", 252, 125, 291, 8, Align::Center, "QRDBText3", 256, 6, 116, Align::Center, 13},
-      {"QRShape32", "QRLabel24", "持有余额(份)", 376, 144, 412, 9, Align::Center, "QRDBText6", 381, 6, 136, Align::Right, 6},
-      {"QRShape33", "QRLabel23", "截止日净值(元)", 519, 112, 533, 9, Align::Center, "QRDBText5", 524, 7, 104, Align::Right, 10},
-      {"QRShape34", "QRLabel26", "参考市值(元)", 630, 141, 664, 9, Align::Center, "QRDBText8", 635, 7, 131, Align::Right, 12},
+      {"QRShape29", "QRLabel20", "产品代码", 22, 82, 34, 9, Align::Center, "QRDBText2", 27, 6, 73,
+       Align::Center, 2},
+      {"QRShape30", "labfundname1", "产品简称", 103, 150, 151, 9, Align::Left, "QRDBText1", 107, 6,
+       139, Align::Center, 3},
+      {"QRShape31", "qrlblPrintDate1", "销售机构", 252, 125, 291, 8, Align::Center, "QRDBText3",
+       256, 6, 116, Align::Center, 13},
+      {"QRShape32", "QRLabel24", "持有余额(份)", 376, 144, 412, 9, Align::Center, "QRDBText6", 381,
+       6, 136, Align::Right, 6},
+      {"QRShape33", "QRLabel23", "截止日净值(元)", 519, 112, 533, 9, Align::Center, "QRDBText5",
+       524, 7, 104, Align::Right, 10},
+      {"QRShape34", "QRLabel26", "参考市值(元)", 630, 141, 664, 9, Align::Center, "QRDBText8", 635,
+       7, 131, Align::Right, 12},
   };
   const auto rows = run.Rows('2');
   ASSERT_EQ(rows.size(), 3u);
@@ -179,8 +184,8 @@ TEST(FundAccountLayout, DividendMethodAndUnpaidIncomeNeverPrint) {
       EXPECT_EQ(text.find("DIVIDEND-"), std::string::npos) << item.name;
       EXPECT_EQ(text.find("UNPAID-"), std::string::npos) << item.name;
     }
-    for (const char* gone : {"QRShape17", "QRShape18", "QRShape35", "QRLabel15",
-                             "qrlblPrintDate2", "QRDBText4", "QRDBText17"}) {
+    for (const char* gone : {"QRShape17", "QRShape18", "QRShape35", "QRLabel15", "qrlblPrintDate2",
+                             "QRDBText4", "QRDBText17"}) {
       EXPECT_TRUE(run.All(page, gone).empty()) << gone;
     }
   }
@@ -203,15 +208,24 @@ TEST(FundAccountLayout, TransactionGridCaptionsAndCells) {
     int column;
   };
   const Column columns[] = {
-      {"qrshpreqdate", "labreqdate1", "QRShape15", "QRLabel9", "申请日期", 22, 62, 28, "QRDBText7", 26, 54, 14, Align::Center, 2},
-      {"QRShape45", "QRLabel36", "QRShape1", "QRLabel1", "确认日期", 83, 63, 90, "QRDBText9", 86, 57, 14, Align::Center, 7},
-      {"QRShape46", "QRLabel37", "QRShape2", "QRLabel2", "产品简称", 145, 85, 163, "QRDBText10", 148, 79, 14, Align::Center, 11},
-      {"QRShape47", "QRLabel38", "QRShape3", "QRLabel3", "交易类型", 229, 93, 251, "QRDBText11", 232, 87, 14, Align::Center, 9},
-      {"QRShape48", "QRLabel41", "QRShape4", "QRLabel6", "成交净值(元)", 321, 78, 323, "QRDBText14", 324, 72, 14, Align::Right, 16},
-      {"QRShape49", "QRLabel39", "QRShape5", "QRLabel4", "成交份额(份)", 398, 115, 419, "QRDBText12", 401, 109, 13, Align::Right, 14},
-      {"QRShape50", "QRLabel40", "QRShape6", "QRLabel5", "成交金额(元)", 512, 115, 533, "QRDBText13", 515, 109, 13, Align::Right, 13},
-      {"QRShape51", "QRLabel42", "QRShape7", "QRLabel7", "交易费用(元)", 626, 79, 629, "QRDBText15", 629, 73, 14, Align::Right, 24},
-      {"QRShape52", "QRLabel43", "QRShape8", "QRLabel8", "销售机构", 704, 67, 712, "QRDBText16", 706, 61, 14, Align::Center, 17},
+      {"qrshpreqdate", "labreqdate1", "QRShape15", "QRLabel9", "申请日期", 22, 62, 28, "QRDBText7",
+       26, 54, 14, Align::Center, 2},
+      {"QRShape45", "QRLabel36", "QRShape1", "QRLabel1", "确认日期", 83, 63, 90, "QRDBText9", 86,
+       57, 14, Align::Center, 7},
+      {"QRShape46", "QRLabel37", "QRShape2", "QRLabel2", "产品简称", 145, 85, 163, "QRDBText10",
+       148, 79, 14, Align::Center, 11},
+      {"QRShape47", "QRLabel38", "QRShape3", "QRLabel3", "交易类型", 229, 93, 251, "QRDBText11",
+       232, 87, 14, Align::Center, 9},
+      {"QRShape48", "QRLabel41", "QRShape4", "QRLabel6", "成交净值(元)", 321, 78, 323, "QRDBText14",
+       324, 72, 14, Align::Right, 16},
+      {"QRShape49", "QRLabel39", "QRShape5", "QRLabel4", "成交份额(份)", 398, 115, 419,
+       "QRDBText12", 401, 109, 13, Align::Right, 14},
+      {"QRShape50", "QRLabel40", "QRShape6", "QRLabel5", "成交金额(元)", 512, 115, 533,
+       "QRDBText13", 515, 109, 13, Align::Right, 13},
+      {"QRShape51", "QRLabel42", "QRShape7", "QRLabel7", "交易费用(元)", 626, 79, 629, "QRDBText15",
+       629, 73, 14, Align::Right, 24},
+      {"QRShape52", "QRLabel43", "QRShape8", "QRLabel8", "销售机构", 704, 67, 712, "QRDBText16",
+       706, 61, 14, Align::Center, 17},
   };
   const auto rows = run.Rows('3');
   for (const Column& c : columns) {
@@ -261,8 +275,9 @@ TEST(FundAccountLayout, NotesFooterAndItsFirstLabel) {
   EXPECT_TRUE(first.bold);
   EXPECT_EQ(first.w, PxToTenths(794));
   EXPECT_EQ(run.Item(1, "qrshpcustname2").w, PxToTenths(749));
-  EXPECT_EQ(run.Text(1, "QRLabel12"),
-            "    1、余额表中“未付收益”栏显示的数额为截止账单日，按月结转的货币基金尚未分配的收益。");
+  EXPECT_EQ(
+      run.Text(1, "QRLabel12"),
+      "    1、余额表中“未付收益”栏显示的数额为截止账单日，按月结转的货币基金尚未分配的收益。");
   EXPECT_EQ(run.Item(1, "QRLabel14").y, notesTop + PxToTenths(115));
 }
 
@@ -317,21 +332,22 @@ TEST(FundAccountLayout, EmptyListsPrintOneEmptyRow) {
   EXPECT_EQ(run.All(1, "QRShape16").size(), 1u);
   EXPECT_TRUE(run.All(1, "QRDBText2").empty());
   EXPECT_TRUE(run.All(1, "QRDBText7").empty());
-  EXPECT_EQ(run.Item(1, "qrshpcustname1").y, kTitle + kHoldingCaption + kHoldingRow - PxToTenths(1));
+  EXPECT_EQ(run.Item(1, "qrshpcustname1").y,
+            kTitle + kHoldingCaption + kHoldingRow - PxToTenths(1));
   EXPECT_EQ(run.Text(1, "QRLabel14"), "    3、本单据仅作对账用途，如有误，以实际交易情况为准。");
 }
 
 // The same data lines as kind "1" and as kind "2": the same header texts,
 // print date and transaction values.
 TEST(FundAccountLayout, SameDataAsFundTransactionGivesSameTextsAndValues) {
-  for (const char* fixture : {"one-page.job", "notes-moved.job", "final-field-31.job",
-                              "address-4-lines.job"}) {
+  for (const char* fixture :
+       {"one-page.job", "notes-moved.job", "final-field-31.job", "address-4-lines.job"}) {
     LayoutRun transaction = LayoutRun::AsKind(fixture, "1");
     LayoutRun account = LayoutRun::AsKind(fixture, "2");
     for (const char* label :
          {"LabZipCode", "LabAddress1", "LabAddress2", "LabAddress3", "LabSJRName1", "LabSJRName2",
-          "labfundacco1", "labinvestor1", "qrlblPrintDate", "LabFundAcco", "labenddate",
-          "labbegin", "labend", "qrlblcntshares", "qrlblcntconfirm"}) {
+          "labfundacco1", "labinvestor1", "qrlblPrintDate", "LabFundAcco", "labenddate", "labbegin",
+          "labend", "qrlblcntshares", "qrlblcntconfirm"}) {
       EXPECT_EQ(account.Text(1, label), transaction.Text(1, label)) << fixture << " " << label;
     }
     std::vector<std::string> tradeValues[2];
@@ -340,7 +356,8 @@ TEST(FundAccountLayout, SameDataAsFundTransactionGivesSameTextsAndValues) {
       for (const char* cell : {"QRDBText7", "QRDBText9", "QRDBText10", "QRDBText11", "QRDBText14",
                                "QRDBText12", "QRDBText13", "QRDBText15", "QRDBText16"}) {
         for (int page = 1; page <= runs[k]->PageCount(); ++page) {
-          for (const DrawItem* item : runs[k]->All(page, cell)) tradeValues[k].push_back(item->text);
+          for (const DrawItem* item : runs[k]->All(page, cell))
+            tradeValues[k].push_back(item->text);
         }
       }
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "layouts/engine/geometry.h"
+#include "engine/geometry.h"
 #include "tests/layouts/layout_test_support.h"
 
 namespace billprint {
@@ -206,7 +206,8 @@ TEST(FundTransactionLayout, TransactionRowsRunOntoPageTwoUnderTheContinuationHea
   const auto rows = run.Rows('3');
   std::vector<std::string> printed;
   for (int page = 1; page <= 2; ++page) {
-    for (const DrawItem* cell : run.All(page, "QRDBText12")) printed.push_back(run.Utf8(cell->text));
+    for (const DrawItem* cell : run.All(page, "QRDBText12"))
+      printed.push_back(run.Utf8(cell->text));
   }
   ASSERT_EQ(printed.size(), rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(printed[r], rows[r][13]);
@@ -295,7 +296,6 @@ TEST(FundTransactionLayout, NoHeaderRecordKeepsDesignCaptions) {
   EXPECT_EQ(run.Text(1, "labbegin"), "开始日期");
   EXPECT_EQ(run.Text(1, "qrlblPrintDate"), "打印日期：2026-12-15");
 }
-
 
 TEST(FundTransactionLayout, SecondRunGivesTheSamePages) {
   LayoutRun run("../../../examples/fund-transaction.job");

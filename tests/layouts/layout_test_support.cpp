@@ -1,5 +1,4 @@
 #include "tests/layouts/layout_test_support.h"
-#include "layouts/report_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +6,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "launcher/control_lines.h"
 #include "common/gbk_codec.h"
+#include "job/control_lines.h"
+#include "layouts/layout_registry.h"
 #include "statement/gbk_text.h"
 
 namespace billprint::testing {
@@ -34,14 +34,14 @@ LayoutRun::LayoutRun(JobLines lines, std::string delimiter, std::string quote)
     : lines_(std::make_unique<JobLines>(std::move(lines))),
       delimiter_(std::move(delimiter)),
       quote_(std::move(quote)) {
-  report_ = CreateReport(ReadLayoutKind(*lines_));
-  if (!report_) throw std::runtime_error("the job names no layout");
-  report_->FJobLines = lines_.get();
-  report_->FFirstDataLine = 4;
-  report_->FLastDataLine = lines_->LineCount() - 1;
-  report_->FDelimiter = delimiter_;
-  report_->FQuote = quote_;
-  report_->FPrintDate = "20261215";
+  const LayoutEntry* layout = ReadLayout(*lines_);
+  if (layout == nullptr) throw std::runtime_error("the job names no layout");
+  ReportParameters parameters;
+  parameters.jobLines = lines_.get();
+  parameters.delimiter = delimiter_;
+  parameters.quote = quote_;
+  parameters.printDate = "20261215";
+  report_ = CreateReport(*layout, parameters);
   rendered_ = report_->Run();
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/job_lines.h"
-#include "layouts/engine/page_items.h"
+#include "engine/page_items.h"
+#include "job/job_lines.h"
 #include "layouts/statement_report.h"
 
 namespace billprint::testing {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "layouts/engine/page_json.h"
+#include "engine/page_json.h"
 #include "tests/layouts/layout_test_support.h"
 
 namespace billprint {
@@ -303,7 +303,6 @@ TEST(PreprintedForm, PrintsOnlyTheHeaderValuesAndTransactionRows) {
     }
   }
 }
-
 
 struct FlowCase {
   int trades;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "layouts/engine/page_json.h"
+#include "engine/page_json.h"
 #include "tests/layouts/layout_test_support.h"
 
 namespace billprint {

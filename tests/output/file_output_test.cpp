@@ -11,9 +11,11 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
-#include "layouts/output/page_fonts.h"
-#include "layouts/output/pdf_page_writer.h"
-#include "layouts/output/report_output.h"
+#include "output/page_fonts.h"
+#include "output/page_writer.h"
+#include "output/pdf_page_writer.h"
+#include "output/png_page_writer.h"
+#include "output/report_output.h"
 #include "tests/output/command_output.h"
 #include "tests/output/sample_report.h"
 
@@ -27,6 +29,22 @@ using testing::PdfPageCount;
 using testing::PdfText;
 using testing::SamplePages;
 using testing::TempFolder;
+
+// Every page of a rendered report through one writer, finished and committed
+// as a program writes its outputs.
+void WriteAll(const RenderedReport& pages, PageWriter&& writer) {
+  for (const Page& page : pages.pages) writer.WritePage(page);
+  writer.Finish();
+  writer.Commit();
+}
+
+void WritePdf(const RenderedReport& pages, const std::string& path) {
+  WriteAll(pages, PdfPageWriter(path, pages.title, pages.pageWidth, pages.pageHeight));
+}
+
+void WritePngs(const RenderedReport& pages, const std::string& prefix, int dpi) {
+  WriteAll(pages, PngPageWriter(prefix, dpi, pages.pageWidth, pages.pageHeight));
+}
 
 TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
   TempFolder folder;

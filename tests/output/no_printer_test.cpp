@@ -6,9 +6,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "layouts/output/preview_window.h"
-#include "layouts/output/report_output.h"
 #include "common/billprint_error.h"
+#include "output/preview_window.h"
+#include "output/report_output.h"
 #include "tests/output/sample_report.h"
 
 namespace billprint {

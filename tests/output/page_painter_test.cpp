@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "common/gbk_codec.h"
-#include "layouts/output/report_output.h"
 #include "common/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "output/report_output.h"
 
 namespace billprint {
 namespace {

@@ -12,9 +12,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "layouts/output/page_view.h"
-#include "layouts/output/preview_window.h"
-#include "layouts/output/preview_zoom.h"
+#include "output/page_view.h"
+#include "output/preview_window.h"
+#include "output/preview_zoom.h"
 #include "tests/output/preview_test_support.h"
 #include "tests/output/sample_report.h"
 

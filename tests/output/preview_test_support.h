@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "layouts/output/preview_window.h"
-#include "layouts/output/report_output.h"
+#include "output/preview_window.h"
+#include "output/report_output.h"
 
 namespace billprint::testing {
 

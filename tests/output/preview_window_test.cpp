@@ -1,5 +1,5 @@
 // The preview window's Print button, with a private CUPS server behind it.
-#include "layouts/output/preview_window.h"
+#include "output/preview_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

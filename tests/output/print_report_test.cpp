@@ -7,8 +7,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "layouts/output/report_output.h"
 #include "common/billprint_error.h"
+#include "output/report_output.h"
 #include "tests/output/command_output.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/sample_report.h"

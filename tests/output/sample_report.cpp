@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "layouts/engine/design.h"
 #include "common/gbk_codec.h"
+#include "engine/design.h"
 
 namespace billprint::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "layouts/engine/page_items.h"
-#include "layouts/engine/report.h"
+#include "engine/page_items.h"
+#include "engine/report.h"
 #include "layouts/record_table_data_set.h"
 #include "statement/record_table.h"
 

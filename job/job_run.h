@@ -1,0 +1,53 @@
+#pragma once
+// The launcher's job run (tmrAutoPrintTimer) as plain steps, with the window
+// system's part passed in as callbacks:
+//   1 disable the timer, 2 hide the taskbar window, 3 load the job file at the
+//   trimmed path, 4 read the delimiter and the quote, 5 read the layout kind,
+//   6 create the report, set its parameters, print or preview it and free it,
+//   7 delete the job file at the trimmed path (only while it still names the
+//   file read in step 3), 8 close the launcher.
+// An error ends the run where it happens (the report, if any, is freed): the
+// file is neither deleted nor the launcher closed, and the error propagates.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job/job_file.h"
+#include "job/job_lines.h"
+#include "layouts/layout_registry.h"
+#include "layouts/statement_report.h"
+#include "statement/wrapping_surface.h"
+
+namespace billprint {
+
+enum class JobOutcome { Printed, Previewed, NoLayout };
+
+struct JobRunPlatform {
+  std::function<void()> disableTimer;
+  std::function<void()> hideTaskbarWindow;
+  // Creates the report of a layout with its parameters; CreateReport when left empty.
+  std::function<std::unique_ptr<StatementReport>(const LayoutEntry&, const ReportParameters&)>
+      createReport;
+  std::function<void(StatementReport&)> print;
+  std::function<void(StatementReport&)> preview;
+  std::function<void()> closeLauncher;
+  // The job file has been read (step 3): which file it was.
+  std::function<void(const std::string& path, const JobFileIdentity& read)> jobFileRead;
+  // Step 7 left the path alone: it no longer names the file that was read.
+  std::function<void(const std::string& path)> jobFileLeft;
+};
+
+// The launcher's own data that the job run fills and lends to the report.
+struct LauncherData {
+  JobLines& memoContent;
+  WrappingSurface& memoText;
+  std::string& delimiter;
+  std::string& quote;
+};
+
+// args are the arguments after the program's name.
+JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
+                  const JobRunPlatform& platform);
+
+}  // namespace billprint

@@ -1,0 +1,48 @@
+#include "job/render_job.h"
+
+#include <malloc.h>
+
+#include <utility>
+
+#include "job/control_lines.h"
+
+namespace billprint {
+
+RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
+    : lines_(JobLines::LoadFile(jobPath)), textBytes_(lines_.TextBytes()) {
+  const LayoutEntry* layout = ReadLayout(lines_);
+  if (layout == nullptr) return;
+  // The job runs once: its lines give their memory back as the record
+  // tables take them in.
+  lines_.ReleaseReadLines();
+  parameters.jobLines = &lines_;
+  parameters.lastDataLine = -1;
+  report_ = CreateReport(*layout, parameters);
+}
+
+RenderJob::~RenderJob() = default;
+
+const std::string& RenderJob::Title() const { return report_->Title(); }
+
+void RenderJob::Run(const Report::PageSink& onPage) {
+  // The layout reads the job's lines only at the start of the run, into its
+  // labels and record tables; by the first page they are no longer needed
+  // and a long job's text goes back to the system while the pages are drawn.
+  bool linesReleased = false;
+  report_->Run([&](Page& page) {
+    if (!linesReleased) {
+      linesReleased = true;
+      JobLines released;  // a moved-into string would keep its buffer
+      std::swap(lines_, released);
+    }
+    onPage(page);
+  });
+  // A run that prints ends with the after-print event, which releases the
+  // record tables. Their memory goes back to the system before the outputs
+  // are finished (a PDF embeds its fonts then), although the renderer keeps
+  // freed memory for reuse otherwise.
+  report_->AfterPrint();
+  malloc_trim(0);
+}
+
+}  // namespace billprint

@@ -1,0 +1,47 @@
+#pragma once
+// The headless run of one job (billprint-render, billprint-batch): the job
+// file read and its layout's report set up as the launcher would print it,
+// but the file is never deleted.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/report.h"
+#include "job/job_lines.h"
+#include "layouts/statement_report.h"
+#include "statement/report_parameters.h"
+
+namespace billprint {
+
+class RenderJob {
+ public:
+  // Loads the job file and creates the report line 0 names, with the
+  // delimiter, quote and print date of parameters (its job lines are the
+  // file's). Throws BillprintError as the job run would ("Cannot open file
+  // <path>", ...).
+  RenderJob(const std::string& jobPath, ReportParameters parameters);
+  ~RenderJob();
+  RenderJob(const RenderJob&) = delete;
+  RenderJob& operator=(const RenderJob&) = delete;
+
+  // False when line 0 names no layout: there is nothing to render.
+  bool HasLayout() const { return report_ != nullptr; }
+  // A job of 1 MB of text or more (some 3,000 records and 100 pages): its
+  // record tables are large, so memory that comes on top of them (the font
+  // file's pages) is worth letting go.
+  static constexpr std::size_t kLongJobBytes = std::size_t{1} << 20;
+  bool Long() const { return textBytes_ >= kLongJobBytes; }
+  const std::string& Title() const;  // GBK
+
+  // One report run, each page handed to onPage as soon as it is complete,
+  // followed by the after-print event as after a printer job. Throws
+  // BillprintError as the run would.
+  void Run(const Report::PageSink& onPage);
+
+ private:
+  JobLines lines_;
+  std::size_t textBytes_ = 0;  // kept after the lines are released
+  std::unique_ptr<StatementReport> report_;
+};
+
+}  // namespace billprint

@@ -1,0 +1,178 @@
+#include "launcher/launcher_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "common/billprint_error.h"
+#include "common/error_message.h"
+#include "common/gbk_codec.h"
+#include "common/termination.h"
+#include "job/exit_status.h"
+#include "job/job_file.h"
+#include "job/job_run.h"
+#include "output/gbk_qstring.h"
+#include "output/report_output.h"
+
+namespace billprint {
+
+namespace {
+
+constexpr std::string_view kCaption = "\xB5\xA5\xB7\xE2\xB4\xF2\xD3\xA1";  // 单封打印
+
+}  // namespace
+
+TfrmBillPrintVORN::TfrmBillPrintVORN(std::vector<std::string> args, Mode mode, QWidget* parent)
+    : QWidget(parent), args_(std::move(args)), mode_(mode) {
+  setWindowTitle(GbkToQString(kCaption));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+  resize(kOuterWidth, kOuterHeight);  // the frame is taken off once it is known
+
+  // The timer counts from the form's creation and fires once, never early
+  // (a coarse timer may fire up to 5 % before its interval).
+  tmrAutoPrint.setTimerType(Qt::PreciseTimer);
+  tmrAutoPrint.setSingleShot(true);
+  tmrAutoPrint.setInterval(kTimerIntervalMs);
+  connect(&tmrAutoPrint, &QTimer::timeout, this, &TfrmBillPrintVORN::tmrAutoPrintTimer);
+  tmrAutoPrint.start();
+}
+
+TfrmBillPrintVORN::~TfrmBillPrintVORN() = default;
+
+void TfrmBillPrintVORN::tmrAutoPrintTimer() {
+  JobRunPlatform platform;
+  platform.disableTimer = [this] { tmrAutoPrint.stop(); };
+  // A Qt program has no taskbar window apart from its forms: nothing to hide.
+  platform.hideTaskbarWindow = [] {};
+  platform.print = [this](StatementReport& report) { PrintJob(report); };
+  platform.preview = [this](StatementReport& report) { PreviewJob(report); };
+  platform.closeLauncher = [this] { close(); };
+  platform.jobFileRead = [this](const std::string& path, const JobFileIdentity& read) {
+    jobFileRead_ = read;
+    // A signal after the print server has accepted the job still ends it as done.
+    RememberJobFile(path.c_str(), read.device, read.inode);
+  };
+  platform.jobFileLeft = [this](const std::string& path) { NoteJobFileLeft(path); };
+  jobRunning_ = true;
+  try {
+    RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
+  } catch (const std::bad_alloc&) {
+    ShowException("Out of memory");
+  } catch (const std::exception& error) {
+    ShowException(error.what());
+  } catch (...) {
+    ShowException("Unknown error");
+  }
+  jobRunning_ = false;
+  // The launcher was closed during the run (by its last step, or by the
+  // user): the program ends now that the run has returned, with what the run
+  // came to.
+  if (closed_) End();
+}
+
+void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
+  const PrintResult result = PrintReport(report, mode_ == Mode::Windows);
+  if (result.outcome != PrintResult::Outcome::Cancelled) return;
+  // Nothing was sent; the job run still ends as designed (the job file is
+  // deleted), and the exit status tells the caller.
+  exitStatus_ = kExitCancelled;
+  if (mode_ == Mode::NoWindows) {
+    std::fprintf(stderr, "billprint: printing cancelled\n");
+    std::fflush(stderr);
+  }
+}
+
+void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
+  if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
+  PreviewReport(report);
+}
+
+void TfrmBillPrintVORN::End() {
+  if (ended_) return;
+  ended_ = true;
+  emit Ended(exitStatus_);
+}
+
+void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
+  exitStatus_ = kExitFailed;
+  if (mode_ == Mode::NoWindows) {
+    // Nobody could close an error box: report the error and end the program,
+    // leaving the job file where it is.
+    std::fprintf(stderr, "billprint: %s\n", GbkToUtf8(gbkMessage).c_str());
+    std::fflush(stderr);
+    End();
+    return;
+  }
+  QMessageBox::critical(this, GbkToQString(kApplicationTitle),
+                        GbkToQString(ErrorBoxText(gbkMessage)), QMessageBox::Ok);
+}
+
+void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
+  // Argument 1 exactly as passed: after a job that loaded a trimmed path this
+  // finds nothing, after a failed one it removes the job file. Only the file
+  // that was read is ever removed: when the untrimmed path names another file
+  // (or nothing was read) that file stays.
+  if (!args_.empty() && jobFileRead_ &&
+      DeleteJobFileIfSame(args_[0], *jobFileRead_) == JobFileDeletion::AnotherFile) {
+    NoteJobFileLeft(args_[0]);
+  }
+  canClose = true;
+}
+
+void TfrmBillPrintVORN::NoteJobFileLeft(const std::string& path) {
+  if (mode_ != Mode::NoWindows) return;
+  std::fprintf(stderr, "billprint: %s was not deleted: it is not the job file that was read\n",
+               path.c_str());
+  std::fflush(stderr);
+}
+
+void TfrmBillPrintVORN::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  event->setAccepted(canClose);
+  if (!canClose) return;
+  closed_ = true;
+  // Closing the launcher ends the application, also while the job run still
+  // prints or shows a preview: their windows are closed (which cancels the
+  // print), so the print or preview returns, the job run finishes and the
+  // program ends with what it came to.
+  if (jobRunning_) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != this && window->isVisible()) window->close();
+    return;
+  }
+  End();
+}
+
+void TfrmBillPrintVORN::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    PlaceOnScreen();
+  }
+}
+
+// The designed size is the outer size, frame included; the form is centred on its screen.
+void TfrmBillPrintVORN::PlaceOnScreen() {
+  QMargins frame;
+  if (QWindow* window = windowHandle()) frame = window->frameMargins();
+  resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+  if (QScreen* display = screen()) {
+    const QRect area = display->availableGeometry();
+    move(area.x() + (area.width() - kOuterWidth) / 2,
+         area.y() + (area.height() - kOuterHeight) / 2);
+  }
+}
+
+}  // namespace billprint

@@ -1,0 +1,155 @@
+#include "output/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QIODevice>
+#include <cerrno>
+#include <cstring>
+
+#include "common/billprint_error.h"
+#include "common/termination.h"
+
+namespace billprint {
+namespace {
+
+// Hands Qt's writes to OutputFile::Write; a failed write reports -1.
+class OutputDevice : public QIODevice {
+ public:
+  explicit OutputDevice(OutputFile& file) : file_(file) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (size <= 0) return 0;
+    return file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
+  }
+
+ private:
+  OutputFile& file_;
+};
+
+// The permissions a newly created file gets (mkstemp makes 0600).
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path, std::string what)
+    : path_(std::move(path)), what_(std::move(what)) {
+  if (path_.empty()) Fail("no file name given");
+  struct stat info {};
+  const bool exists = ::lstat(path_.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) Fail(ErrorText(errno));
+  if (exists && S_ISLNK(info.st_mode)) {
+    Fail("it is a symbolic link (an output is never written through a link)");
+  }
+  if (exists && S_ISDIR(info.st_mode)) Fail("it is a folder");
+  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    // A device or a pipe takes the bytes as they come; it cannot be replaced.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) Fail(ErrorText(errno));
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
+      Fail("it changed while it was opened");
+    }
+  } else if (exists && !S_ISREG(info.st_mode)) {
+    Fail("it is neither a regular file nor a character device nor a FIFO");
+  } else {
+    temporary_ = path_ + ".XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      temporary_.clear();
+      Fail(ErrorText(errno));
+    }
+    temporarySlot_ = RememberTemporaryFile(temporary_.c_str());
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    ::fchmod(fd_, exists ? static_cast<mode_t>(info.st_mode & 07777) : NewFileMode());
+  }
+  device_ = std::make_unique<OutputDevice>(*this);
+}
+
+OutputFile::~OutputFile() { Drop(); }
+
+QIODevice& OutputFile::Device() { return *device_; }
+
+bool OutputFile::Write(const char* data, std::size_t size) {
+  if (error_ != 0 || fd_ < 0) {
+    if (error_ == 0) error_ = EBADF;
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(fd_, data + done, size - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return false;
+    }
+    if (written == 0) {
+      error_ = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void OutputFile::CheckWrites() {
+  if (error_ != 0) Fail(ErrorText(error_));
+}
+
+void OutputFile::Complete() {
+  if (completed_) return;
+  if (error_ != 0) Fail(ErrorText(error_));
+  if (fd_ < 0) Fail("the file is already closed");
+  // The data must be on disk before the name points at it.
+  if (!temporary_.empty() && ::fsync(fd_) != 0) Fail(ErrorText(errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) Fail(ErrorText(errno));
+  completed_ = true;
+}
+
+void OutputFile::Commit() {
+  Complete();
+  if (!temporary_.empty()) {
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(ErrorText(errno));
+    ForgetTemporaryFile(temporarySlot_);
+    temporarySlot_ = -1;
+    temporary_.clear();
+  }
+  device_->close();
+}
+
+void OutputFile::Drop() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
+  temporary_.clear();
+}
+
+void OutputFile::Fail(const std::string& reason) {
+  Drop();
+  throw BillprintError("Cannot write " + what_ + " " + path_ + ": " + reason);
+}
+
+void RequireGuiApplication(const char* operation) {
+  if (qGuiApp == nullptr) {
+    throw BillprintError(std::string(operation) + " needs a running QGuiApplication");
+  }
+}
+
+}  // namespace billprint

@@ -1,0 +1,23 @@
+#include "output/page_fonts.h"
+
+#include <QPaintDevice>
+
+namespace billprint {
+
+DeviceFont& PageFonts::For(int pointSize, bool bold, const QPaintDevice& device) {
+  if (device.logicalDpiX() != dpiX_ || device.logicalDpiY() != dpiY_) {
+    for (auto& fonts : fonts_) fonts.clear();
+    dpiX_ = device.logicalDpiX();
+    dpiY_ = device.logicalDpiY();
+  }
+  auto& fonts = fonts_[bold ? 1 : 0];
+  for (auto& [size, font] : fonts) {
+    if (size == pointSize) return *font;
+  }
+  fonts.emplace_back(pointSize, std::make_unique<DeviceFont>(pointSize, bold, device, &filePages_));
+  // Making the font may have opened a font file.
+  if (filePages_.Active()) filePages_.ReleaseNow();
+  return *fonts.back().second;
+}
+
+}  // namespace billprint

@@ -1,0 +1,71 @@
+#pragma once
+// The preview's page area: one page of a report run at a time, painted on
+// demand with the page painter into an image the size of the part that needs
+// repainting, so that memory does not grow with the page count or the zoom.
+// The wheel scrolls within the page and, past its top or bottom, turns to the
+// page before or after; Ctrl+wheel zooms.
+#include <QAbstractScrollArea>
+
+#include "engine/page_items.h"
+#include "output/page_fonts.h"
+
+namespace billprint {
+
+class PageView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  enum class ZoomMode { Fixed, FitWidth, FitPage };
+
+  // pages must outlive the view.
+  explicit PageView(const RenderedReport& pages, QWidget* parent = nullptr);
+
+  int PageCount() const;
+  int CurrentPage() const { return current_; }  // from 1; 0 without pages
+  // Shows a page (clamped to the pages there are) from its top.
+  void SetCurrentPage(int page);
+
+  // 1.0 shows the sheet at its real size on a 96-dpi screen.
+  double Zoom() const;
+  ZoomMode Mode() const { return mode_; }
+  // A fixed zoom, clamped to kMinZoom..kMaxZoom.
+  void SetZoom(double zoom);
+  void SetZoomMode(ZoomMode mode);
+
+  // The sheet's size on screen at the current zoom, in device-independent pixels.
+  QSize SheetSize() const;
+  // How many times a page has been painted (each paint draws only the part
+  // of one page that needs it).
+  int PagePaints() const { return pagePaints_; }
+
+ signals:
+  void currentPageChanged(int page);
+  void zoomChanged(double zoom);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  static constexpr int kMargin = 12;  // grey around the sheet
+
+  // Dots per inch of the image a page is painted into (device pixels).
+  int PaintDpi() const;
+  QRect SheetRect() const;  // in viewport coordinates
+  void ApplyZoom(double zoom);
+  double FitZoom() const;
+  void UpdateScrollBars();
+
+  const RenderedReport& pages_;
+  int current_ = 0;
+  double zoom_ = 1.0;
+  ZoomMode mode_ = ZoomMode::FitWidth;
+  int wheelAtEdge_ = 0;  // wheel travel pushed past the page's top or bottom
+  int wheelZoom_ = 0;    // Ctrl+wheel travel not yet turned into a zoom step
+  int pagePaints_ = 0;
+  PageFonts fonts_;  // kept while the zoom stays: scrolling and turning pages read no glyph again
+};
+
+}  // namespace billprint

@@ -1,0 +1,298 @@
+#include "output/preview_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+#include "common/error_message.h"
+#include "output/gbk_qstring.h"
+#include "output/page_view.h"
+#include "output/preview_zoom.h"
+#include "output/report_output.h"
+
+namespace billprint {
+namespace {
+
+const QString kFitWidth = QStringLiteral("页宽");
+const QString kFitPage = QStringLiteral("整页");
+
+QString Percent(double zoom) {
+  return QStringLiteral("%1%").arg(static_cast<int>(std::lround(zoom * 100)));
+}
+
+// "下一页 (PgDown)": the action's text and the keys that trigger it.
+QString ToolTip(const QString& text, const QList<QKeySequence>& keys) {
+  QStringList names;
+  for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
+  return names.isEmpty()
+             ? text
+             : text + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* parent)
+    : QDialog(parent), report_(report), pages_(std::move(pages)) {
+  setObjectName(QStringLiteral("billprintPreview"));
+  setWindowTitle(GbkToQString(report_.Title()));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+
+  view_ = new PageView(pages_, this);
+  connect(view_, &PageView::currentPageChanged, this, &PreviewWindow::UpdatePageControls);
+  connect(view_, &PageView::zoomChanged, this, &PreviewWindow::UpdateZoomBox);
+
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("previewStatus"));
+  statusBar_->setSizeGripEnabled(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildToolBar();
+  layout->addWidget(findChild<QToolBar*>());
+  layout->addWidget(view_, 1);
+  layout->addWidget(statusBar_);
+
+  QSize size(900, 1000);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableSize() * 9 / 10);
+  }
+  resize(size);
+  view_->setFocus();
+  UpdatePageControls();
+  UpdateZoomBox();
+}
+
+PreviewWindow::~PreviewWindow() {
+  // The children are deleted by QWidget's destructor, when this object is no
+  // longer a PreviewWindow: a page box that loses its focus then must not
+  // reach this window's slots.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+int PreviewWindow::PageCount() const { return view_->PageCount(); }
+int PreviewWindow::CurrentPage() const { return view_->CurrentPage(); }
+
+QAction* PreviewWindow::AddAction(const QString& objectName, const QString& text,
+                                  const QList<QKeySequence>& keys) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(objectName);
+  action->setShortcuts(keys);
+  action->setToolTip(ToolTip(text, keys));
+  addAction(action);  // its keys work wherever the focus is in the window
+  return action;
+}
+
+QWidget* PreviewWindow::BuildPageBox() {
+  auto* box = new QWidget(this);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(6, 0, 6, 0);
+  row->setSpacing(4);
+  const int count = view_->PageCount();
+  pageBox_ = new QLineEdit(box);
+  pageBox_->setObjectName(QStringLiteral("previewPageBox"));
+  // Digits only; a number past the pages there are is not taken, and the box
+  // shows the current page again once editing ends.
+  pageBox_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), pageBox_));
+  pageBox_->setAlignment(Qt::AlignRight);
+  pageBox_->setToolTip(QStringLiteral("页码：输入页码后按 Enter 转到该页 (Ctrl+G)"));
+  const int digits = static_cast<int>(QString::number(std::max(count, 1)).size());
+  pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(digits + 1, u'0')) +
+                          16);
+  connect(pageBox_, &QLineEdit::returnPressed, this, &PreviewWindow::TakePageBox);
+  connect(pageBox_, &QLineEdit::editingFinished, this, &PreviewWindow::UpdatePageControls);
+  auto* total = new QLabel(QStringLiteral("/ %1").arg(count), box);
+  total->setObjectName(QStringLiteral("previewPageCount"));
+  row->addWidget(pageBox_);
+  row->addWidget(total);
+  return box;
+}
+
+QWidget* PreviewWindow::BuildZoomBox() {
+  zoomBox_ = new QComboBox(this);
+  zoomBox_->setObjectName(QStringLiteral("previewZoomBox"));
+  zoomBox_->setEditable(true);
+  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  for (const double step : kZoomSteps) zoomBox_->addItem(Percent(step), step);
+  zoomBox_->addItem(kFitWidth);
+  zoomBox_->addItem(kFitPage);
+  zoomBox_->setToolTip(QStringLiteral("缩放：选择或输入百分比"));
+  zoomBox_->setMinimumContentsLength(5);
+  connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+    const QString text = zoomBox_->itemText(index);
+    if (text == kFitWidth) {
+      view_->SetZoomMode(PageView::ZoomMode::FitWidth);
+    } else if (text == kFitPage) {
+      view_->SetZoomMode(PageView::ZoomMode::FitPage);
+    } else {
+      view_->SetZoom(zoomBox_->itemData(index).toDouble());
+    }
+    UpdateZoomBox();
+    view_->setFocus();
+  });
+  connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, &PreviewWindow::TakeZoomBox);
+  return zoomBox_;
+}
+
+void PreviewWindow::BuildToolBar() {
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("billprintPreviewTools"));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+  firstAction_ = AddAction(QStringLiteral("previewFirstPage"), QStringLiteral("首页"),
+                           {QKeySequence(Qt::Key_Home)});
+  prevAction_ = AddAction(QStringLiteral("previewPrevPage"), QStringLiteral("上一页"),
+                          {QKeySequence(Qt::Key_PageUp)});
+  nextAction_ = AddAction(QStringLiteral("previewNextPage"), QStringLiteral("下一页"),
+                          {QKeySequence(Qt::Key_PageDown)});
+  lastAction_ = AddAction(QStringLiteral("previewLastPage"), QStringLiteral("末页"),
+                          {QKeySequence(Qt::Key_End)});
+  QAction* zoomOut = AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  QAction* zoomIn =
+      AddAction(QStringLiteral("previewZoomIn"), QStringLiteral("放大"),
+                {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  QAction* actualSize = AddAction(QStringLiteral("previewActualSize"), QStringLiteral("100%"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  actualSize->setToolTip(ToolTip(QStringLiteral("实际大小"), actualSize->shortcuts()));
+  QAction* fitWidth = AddAction(QStringLiteral("previewFitWidth"), kFitWidth, {});
+  QAction* fitPage = AddAction(QStringLiteral("previewFitPage"), kFitPage, {});
+  printAction_ = AddAction(QStringLiteral("previewPrint"), QStringLiteral("打印"),
+                           {QKeySequence(Qt::CTRL | Qt::Key_P)});
+  printAction_->setToolTip(
+      ToolTip(QStringLiteral("在默认打印机上打印，不再询问"), printAction_->shortcuts()));
+  QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"),
+                             {QKeySequence(Qt::Key_Escape)});
+  // Ctrl+G puts the cursor in the page box, ready for a page number.
+  QAction* goToPage = AddAction(QStringLiteral("previewGoToPage"), QStringLiteral("转到页"),
+                                {QKeySequence(Qt::CTRL | Qt::Key_G)});
+  connect(goToPage, &QAction::triggered, this, [this] {
+    pageBox_->setFocus(Qt::ShortcutFocusReason);
+    pageBox_->selectAll();
+  });
+
+  connect(firstAction_, &QAction::triggered, this, [this] { GoToPage(1); });
+  connect(prevAction_, &QAction::triggered, this, [this] { GoToPage(CurrentPage() - 1); });
+  connect(nextAction_, &QAction::triggered, this, [this] { GoToPage(CurrentPage() + 1); });
+  connect(lastAction_, &QAction::triggered, this, [this] { GoToPage(PageCount()); });
+  connect(zoomIn, &QAction::triggered, this,
+          [this] { view_->SetZoom(NextZoomStep(view_->Zoom())); });
+  connect(zoomOut, &QAction::triggered, this,
+          [this] { view_->SetZoom(PreviousZoomStep(view_->Zoom())); });
+  connect(actualSize, &QAction::triggered, this, [this] { view_->SetZoom(1.0); });
+  connect(fitWidth, &QAction::triggered, this, [this] {
+    view_->SetZoomMode(PageView::ZoomMode::FitWidth);
+    UpdateZoomBox();
+  });
+  connect(fitPage, &QAction::triggered, this, [this] {
+    view_->SetZoomMode(PageView::ZoomMode::FitPage);
+    UpdateZoomBox();
+  });
+  connect(printAction_, &QAction::triggered, this, &PreviewWindow::PrintAgain);
+  connect(close, &QAction::triggered, this, &QDialog::reject);
+
+  bar->addAction(firstAction_);
+  bar->addAction(prevAction_);
+  bar->addWidget(BuildPageBox());
+  bar->addAction(nextAction_);
+  bar->addAction(lastAction_);
+  bar->addSeparator();
+  bar->addAction(zoomOut);
+  bar->addWidget(BuildZoomBox());
+  bar->addAction(zoomIn);
+  bar->addAction(actualSize);
+  bar->addAction(fitWidth);
+  bar->addAction(fitPage);
+  bar->addSeparator();
+  bar->addAction(printAction_);
+  bar->addAction(close);
+}
+
+void PreviewWindow::GoToPage(int page) {
+  view_->SetCurrentPage(page);
+  UpdatePageControls();
+}
+
+void PreviewWindow::TakePageBox() {
+  bool number = false;
+  const int page = pageBox_->text().toInt(&number);
+  if (number && page >= 1 && page <= PageCount()) GoToPage(page);
+  UpdatePageControls();
+  view_->setFocus();
+}
+
+void PreviewWindow::TakeZoomBox() {
+  const QString text = zoomBox_->currentText().trimmed();
+  if (text == kFitWidth) {
+    view_->SetZoomMode(PageView::ZoomMode::FitWidth);
+  } else if (text == kFitPage) {
+    view_->SetZoomMode(PageView::ZoomMode::FitPage);
+  } else if (const auto zoom = ParseZoomPercent(text.toStdString())) {
+    view_->SetZoom(*zoom);
+  }
+  UpdateZoomBox();
+  view_->setFocus();
+}
+
+void PreviewWindow::UpdatePageControls() {
+  const int count = view_->PageCount();
+  const int current = view_->CurrentPage();
+  pageBox_->setText(QString::number(current));
+  firstAction_->setEnabled(current > 1);
+  prevAction_->setEnabled(current > 1);
+  nextAction_->setEnabled(current < count);
+  lastAction_->setEnabled(current < count);
+}
+
+void PreviewWindow::UpdateZoomBox() {
+  // A typed or chosen zoom shows as the percentage it came to.
+  zoomBox_->setEditText(Percent(view_->Zoom()));
+}
+
+void PreviewWindow::PrintAgain() {
+  // A print from the preview is a run of its own; the preview stays open, and
+  // its status bar says where the pages went, or the error box why not.
+  printAction_->setEnabled(false);
+  statusBar_->showMessage(QStringLiteral("正在打印……"));
+  QString message;
+  try {
+    const PrintResult result = PrintReport(report_);
+    const QString printer = QString::fromStdString(result.printer);
+    switch (result.outcome) {
+      case PrintResult::Outcome::Sent:
+        statusBar_->showMessage(
+            QStringLiteral("已送往打印机 %1，共 %2 页").arg(printer).arg(result.pages));
+        break;
+      case PrintResult::Outcome::Cancelled:
+        statusBar_->showMessage(QStringLiteral("打印已取消，没有送出任何页"));
+        break;
+      case PrintResult::Outcome::NoPages:
+        statusBar_->showMessage(QStringLiteral("没有要打印的页"));
+        break;
+    }
+  } catch (const std::exception& error) {
+    message = GbkToQString(ErrorBoxText(error.what()));
+    statusBar_->showMessage(QStringLiteral("打印失败"));
+  }
+  printAction_->setEnabled(true);
+  emit printFinished();
+  if (!message.isEmpty()) {
+    QMessageBox::critical(this, GbkToQString(kApplicationTitle), message);
+  }
+}
+
+}  // namespace billprint

@@ -1,0 +1,64 @@
+#pragma once
+// The preview window: the pages of one report run, one page at a time, with
+// the controls of a document viewer (page box, first/previous/next/last, zoom
+// box with fit width and fit page), a Print button that prints the report
+// again as a new run on the default printer, and a status bar that says where
+// that print went.
+#include <QDialog>
+
+#include "engine/page_items.h"
+#include "engine/report.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+
+namespace billprint {
+
+class PageView;
+
+class PreviewWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // pages: the run to show. The Print button runs report again.
+  PreviewWindow(Report& report, RenderedReport pages, QWidget* parent = nullptr);
+  ~PreviewWindow() override;
+
+  int PageCount() const;
+  int CurrentPage() const;
+  PageView& View() { return *view_; }
+
+ signals:
+  // After the Print button's print job has ended (sent, cancelled or failed).
+  void printFinished();
+
+ private:
+  QAction* AddAction(const QString& objectName, const QString& text,
+                     const QList<QKeySequence>& keys);
+  QWidget* BuildPageBox();
+  QWidget* BuildZoomBox();
+  void BuildToolBar();
+  void GoToPage(int page);
+  void TakePageBox();
+  void TakeZoomBox();
+  void UpdatePageControls();
+  void UpdateZoomBox();
+  void PrintAgain();
+
+  Report& report_;
+  RenderedReport pages_;
+  PageView* view_ = nullptr;
+  QLineEdit* pageBox_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QAction* firstAction_ = nullptr;
+  QAction* prevAction_ = nullptr;
+  QAction* nextAction_ = nullptr;
+  QAction* lastAction_ = nullptr;
+  QAction* printAction_ = nullptr;
+};
+
+}  // namespace billprint

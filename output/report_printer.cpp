@@ -1,0 +1,106 @@
+// PrintReport: one run of a report on the system's default printer.
+//
+// The pages are drawn into a PDF document held in memory, and the document
+// is handed to the print server only once every page is there, as one job
+// through the CUPS client library. Cancel before the server has accepted the
+// job sends nothing (or cancels the unfinished job); a refusal, a server that
+// goes away or a document that could not be completed is an error the user
+// sees; no temporary file holds the statement at any time.
+#include <QBuffer>
+#include <QByteArray>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "output/output_file.h"
+#include "output/pdf_page_writer.h"
+#include "output/print_job_submission.h"
+#include "output/print_progress.h"
+#include "output/report_output.h"
+
+namespace billprint {
+namespace {
+
+// Raises the report's after-print event when the printer job has ended,
+// however it ended (sent, cancelled, failed).
+class AfterPrintOnExit {
+ public:
+  explicit AfterPrintOnExit(Report& report) : report_(report) {}
+  ~AfterPrintOnExit() noexcept(false) {
+    if (std::uncaught_exceptions() > 0) {
+      // Never throw over an error already on its way out.
+      try {
+        report_.AfterPrint();
+      } catch (...) {
+      }
+      return;
+    }
+    report_.AfterPrint();
+  }
+  AfterPrintOnExit(const AfterPrintOnExit&) = delete;
+  AfterPrintOnExit& operator=(const AfterPrintOnExit&) = delete;
+
+ private:
+  Report& report_;
+};
+
+// A complete PDF ends with its end-of-file marker.
+bool EndsLikeAPdf(const QByteArray& pdf) {
+  const QByteArray tail = pdf.right(32).trimmed();
+  return pdf.startsWith("%PDF-") && tail.endsWith("%%EOF");
+}
+
+}  // namespace
+
+PrintResult PrintReport(Report& report, bool showProgress) {
+  RequireGuiApplication("Printing");
+  // Qt itself would print to the first printer it finds, or fail silently.
+  // The destination is the one the job goes to, as the print server names it.
+  const std::string printer = FindDefaultPrinter();
+
+  PrintResult result;
+  result.printer = printer;
+  const RenderedReport pages = report.Run();
+  // A run whose before-print handler cleared its print flag prints nothing:
+  // no job, so no after-print either.
+  if (pages.pages.empty()) return result;
+
+  AfterPrintOnExit afterPrint(report);
+  PrintProgress progress(showProgress, static_cast<int>(pages.pages.size()));
+  const auto cancelled = [&result] {  // nothing is sent
+    result.outcome = PrintResult::Outcome::Cancelled;
+    return result;
+  };
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    PdfPageWriter writer(buffer, report.Title(), pages.pageWidth, pages.pageHeight);
+    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+      if (progress.Cancelled()) return cancelled();
+      writer.WritePage(pages.pages[i]);
+      progress.PageDone(static_cast<int>(i + 1));
+    }
+    if (progress.Cancelled()) return cancelled();
+    writer.Finish();
+  }
+  if (!EndsLikeAPdf(pdf)) {
+    throw BillprintError("The print job for the printer " + printer + " could not be written");
+  }
+  const std::optional<int> job = SubmitPrintJob(
+      printer, GbkToUtf8(report.Title()),
+      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), [&progress] {
+        progress.KeepResponsive();
+        return !progress.Cancelled();
+      });
+  // Cancelled before the server accepted the job: the unfinished job was
+  // cancelled on the server, nothing prints.
+  if (!job) return cancelled();
+  result.outcome = PrintResult::Outcome::Sent;
+  result.pages = static_cast<int>(pages.pages.size());
+  return result;
+}
+
+}  // namespace billprint
