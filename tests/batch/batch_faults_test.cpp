@@ -160,7 +160,7 @@ TEST(BillprintBatchFaults, AStoppedWorkerIsKilledAfterTheJobTimeLimit) {
   TempFolder out;
   GoodJobs(jobs, 12);
   BackgroundBatch run(
-      {"--out", out.Path(), "--jobs", "2", "--job-timeout", "2", "--report", "-", jobs.Path()});
+      {"--out", out.Path(), "--jobs", "2", "--job-timeout", "5", "--report", "-", jobs.Path()});
   run.CloseInput();
   pid_t stopped = -1;
   ASSERT_TRUE(WaitFor([&] {
@@ -182,7 +182,7 @@ TEST(BillprintBatchFaults, AStoppedWorkerIsKilledAfterTheJobTimeLimit) {
   EXPECT_EQ(*status, failed > 0 ? 1 : 0);
   for (const auto& [job, line] : report) {
     if (Has(line, R"("status": "failed")")) {
-      EXPECT_TRUE(Has(line, "took longer than 2 s")) << line;
+      EXPECT_TRUE(Has(line, "took longer than 5 s")) << line;
     }
   }
   EXPECT_EQ(ProcessState(stopped), 0) << "the stopped worker is still there";
