@@ -9,8 +9,8 @@ namespace billprint {
 
 const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]\n"
-    "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
-    "                       [--from LIST|-] JOB|FOLDER|- ...\n"
+    "                       [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]\n"
+    "                       [--check] [--from LIST|-] JOB|FOLDER|- ...\n"
     "       billprint-batch --help | --version\n"
     "Renders every job file to DIR/<job file name without extension>.pdf, as\n"
     "billprint-render --pdf does, on N worker processes. A folder stands for its\n"
@@ -21,6 +21,7 @@ const char kBatchUsage[] =
     "  --shard I/N    only the jobs whose file name hashes into shard I of N (I from 0)\n"
     "  --report FILE  one JSON line per job (\"-\": standard output)\n"
     "  --force        render again jobs whose PDF already exists\n"
+    "  --job-timeout S  fail a job taking longer than S seconds (default 600, 0: no limit)\n"
     "  --date D       the print date yyyymmdd (default: today, once for the run)\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
@@ -30,6 +31,8 @@ const char kBatchUsage[] =
     "Exit status: 0 no job failed, 1 a job failed (or the run was stopped), 2 bad usage.\n";
 
 namespace {
+
+constexpr int kMaxJobTimeout = 7 * 24 * 3600;  // a week
 
 int WholeNumber(std::string_view option, const std::string& value, int min, int max) {
   int number = 0;
@@ -56,44 +59,46 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  ScanArguments(
-      args, {"--help", "--version", "--force", "--check"},
-      {"--out", "--jobs", "--shard", "--report", "--date", "--from", "--delimiter", "--quote"},
-      [&](const CommandArgument& argument) {
-        const std::string& name = argument.name;
-        const std::string& value = argument.value;
-        if (argument.positional) {
-          options.sources.push_back(value);  // also "-": paths on standard input
-        } else if (name == "--help") {
-          options.help = true;
-        } else if (name == "--version") {
-          options.version = true;
-        } else if (name == "--force") {
-          options.force = true;
-        } else if (name == "--check") {
-          options.check = true;
-        } else if (name == "--out") {
-          if (value.empty()) throw UsageError("--out takes a folder");
-          options.outDir = value;
-        } else if (name == "--jobs") {
-          options.jobs = WholeNumber(name, value, 1, 1024);
-        } else if (name == "--shard") {
-          ReadShard(value, options);
-        } else if (name == "--report") {
-          if (value.empty()) throw UsageError("--report takes a file name or -");
-          options.reportPath = value;
-        } else if (name == "--date") {
-          // The same rules as billprint-render's.
-          options.printDate = PrintDateOption(value);
-        } else if (name == "--from") {
-          if (value.empty()) throw UsageError("--from takes a file name or -");
-          options.lists.push_back(value);
-        } else if (name == "--delimiter") {
-          options.delimiter = OneByteOption(name, value)[0];
-        } else {
-          options.quote = OneByteOption(name, value)[0];
-        }
-      });
+  ScanArguments(args, {"--help", "--version", "--force", "--check"},
+                {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--date", "--from",
+                 "--delimiter", "--quote"},
+                [&](const CommandArgument& argument) {
+                  const std::string& name = argument.name;
+                  const std::string& value = argument.value;
+                  if (argument.positional) {
+                    options.sources.push_back(value);  // also "-": paths on standard input
+                  } else if (name == "--help") {
+                    options.help = true;
+                  } else if (name == "--version") {
+                    options.version = true;
+                  } else if (name == "--force") {
+                    options.force = true;
+                  } else if (name == "--check") {
+                    options.check = true;
+                  } else if (name == "--out") {
+                    if (value.empty()) throw UsageError("--out takes a folder");
+                    options.outDir = value;
+                  } else if (name == "--jobs") {
+                    options.jobs = WholeNumber(name, value, 1, 1024);
+                  } else if (name == "--job-timeout") {
+                    options.jobTimeout = WholeNumber(name, value, 0, kMaxJobTimeout);
+                  } else if (name == "--shard") {
+                    ReadShard(value, options);
+                  } else if (name == "--report") {
+                    if (value.empty()) throw UsageError("--report takes a file name or -");
+                    options.reportPath = value;
+                  } else if (name == "--date") {
+                    // The same rules as billprint-render's.
+                    options.printDate = PrintDateOption(value);
+                  } else if (name == "--from") {
+                    if (value.empty()) throw UsageError("--from takes a file name or -");
+                    options.lists.push_back(value);
+                  } else if (name == "--delimiter") {
+                    options.delimiter = OneByteOption(name, value)[0];
+                  } else {
+                    options.quote = OneByteOption(name, value)[0];
+                  }
+                });
   if (options.help || options.version) return options;
   if (options.outDir.empty()) throw UsageError("no output folder given (--out DIR)");
   if (options.sources.empty() && options.lists.empty()) throw UsageError("no job given");

@@ -1,8 +1,8 @@
 #pragma once
 // The command line of billprint-batch:
 //   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]
-//                   [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]
-//                   [--from LIST|-] JOB|FOLDER|- ...
+//                   [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]
+//                   [--check] [--from LIST|-] JOB|FOLDER|- ...
 //   billprint-batch --help | --version
 #include <string>
 #include <vector>
@@ -11,7 +11,8 @@ namespace billprint {
 
 struct BatchOptions {
   std::string outDir;
-  int jobs = 0;  // 0: one worker per processor
+  int jobs = 0;          // 0: one worker per processor
+  int jobTimeout = 600;  // seconds a job may take; 0: no limit
   int shardIndex = 0;
   int shardCount = 1;
   std::string reportPath;  // empty: none; "-": standard output

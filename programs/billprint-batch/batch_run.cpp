@@ -2,7 +2,6 @@
 
 #include <sched.h>
 
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -13,26 +12,15 @@
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/job_names.h"
 #include "programs/billprint-batch/job_source.h"
+#include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
+#include "programs/billprint-batch/run_lock.h"
+#include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace billprint {
 namespace {
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void OnStopSignal(int) { g_stopRequested = 1; }
-
-// No SA_RESTART: a wait for the workers returns at once.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);  // a worker that died is found by its pipe's end
-}
 
 int ProcessorCount() {
   cpu_set_t set;
@@ -51,6 +39,41 @@ std::string Today() {
   return text;
 }
 
+// The workers the run starts: --jobs (or one per processor), as many of them
+// as the limit of open files lets the run talk to.
+int WorkerCount(const BatchOptions& options, WorkerSettings& settings) {
+  const int wanted = options.jobs > 0 ? options.jobs : ProcessorCount();
+  const WorkerRoom room = MakeRoomForWorkers(wanted);
+  settings.openFileLimit = room.startLimit;
+  if (room.workers < wanted) {
+    const std::string asked =
+        options.jobs > 0 ? "--jobs " + std::to_string(wanted) : std::to_string(wanted) + " workers";
+    std::fprintf(stderr,
+                 "billprint-batch: %s lowered to %d: the limit of open files (ulimit -n) is %lu "
+                 "and each worker takes 2\n",
+                 asked.c_str(), room.workers, room.limit);
+  }
+  return room.workers;
+}
+
+// The job's PDF, unless the run has nothing to render for it: then outcome
+// says why (skipped, or failed).
+bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
+  const PdfAtName existing = InspectPdf(outcome.pdf);
+  if (existing.state == PdfAtName::kNotAFile) {
+    outcome.status = "failed";
+    outcome.message =
+        "the PDF name " + outcome.pdf + " is taken by " + existing.what + ", not a regular file";
+    return false;
+  }
+  if (!options.force && existing.state == PdfAtName::kComplete) {
+    outcome.status = "skipped";
+    outcome.message = "the PDF is already complete";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
@@ -61,6 +84,21 @@ int RunBatch(const BatchOptions& options) {
                  options.outDir.c_str(), error ? ": " : "", error ? error.message().c_str() : "");
     return 2;
   }
+  CatchStopSignals();
+  // Taken before the report is opened: a second run of the shard must not
+  // empty the report the first one is writing.
+  RunLock lock(options.outDir, options.shardIndex, options.shardCount);
+  std::string lockProblem;
+  switch (lock.Take(lockProblem)) {
+    case RunLock::Outcome::kTaken:
+      break;
+    case RunLock::Outcome::kStopped:
+      BatchReport(std::string()).Finish(true);
+      return 1;
+    case RunLock::Outcome::kNotTaken:
+      std::fprintf(stderr, "billprint-batch: %s; going on without the lock\n", lockProblem.c_str());
+      break;
+  }
   std::optional<BatchReport> report;
   try {
     report.emplace(options.reportPath);
@@ -69,21 +107,20 @@ int RunBatch(const BatchOptions& options) {
     return 2;
   }
   RemoveLeftoverParts(options.outDir, options.shardIndex, options.shardCount);
-  CatchStopSignals();
 
   WorkerSettings settings;
   settings.delimiter = options.delimiter;
   settings.quote = options.quote;
   settings.printDate = options.printDate.empty() ? Today() : options.printDate;
   settings.check = options.check;
-  WorkerPool pool(options.jobs > 0 ? options.jobs : ProcessorCount(), settings);
+  WorkerPool pool(WorkerCount(options, settings), settings, options.jobTimeout);
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   ClaimedNames claimed;
 
   bool sourceDone = false;
   std::vector<JobOutcome> done;
-  while (g_stopRequested == 0) {
-    for (int slot; !sourceDone && g_stopRequested == 0 && (slot = pool.IdleWorker()) >= 0;) {
+  while (!StopRequested()) {
+    for (int slot; !sourceDone && !StopRequested() && (slot = pool.IdleWorker()) >= 0;) {
       std::optional<JobEntry> entry = source.Next();
       if (!entry) {
         sourceDone = true;
@@ -104,9 +141,7 @@ int RunBatch(const BatchOptions& options) {
         report->Add(outcome);
         continue;
       }
-      if (!options.force && IsCompletePdf(outcome.pdf)) {
-        outcome.status = "skipped";
-        outcome.message = "the PDF is already complete";
+      if (!NeedsRendering(options, outcome)) {
         report->Add(outcome);
         continue;
       }
@@ -122,7 +157,7 @@ int RunBatch(const BatchOptions& options) {
     for (const JobOutcome& outcome : done) report->Add(outcome);
     done.clear();
   }
-  const bool stopped = g_stopRequested != 0;
+  const bool stopped = StopRequested();
   if (stopped) {
     pool.Stop(done);
     for (const JobOutcome& outcome : done) report->Add(outcome);

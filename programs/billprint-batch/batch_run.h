@@ -6,7 +6,7 @@
 namespace billprint {
 
 // Exit status: 0 no job failed, 1 a job failed or the run was stopped by
-// SIGINT or SIGTERM, 2 the output folder or the report cannot be made.
+// SIGINT, SIGTERM or SIGHUP, 2 the output folder or the report cannot be made.
 int RunBatch(const BatchOptions& options);
 
 }  // namespace billprint

@@ -13,24 +13,50 @@
 
 namespace billprint {
 
-bool IsCompletePdf(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something that is not a regular file";
+}
+
+// The PDF's first and last bytes: "%PDF-" at the start and the end-of-file
+// mark in the last bytes, followed at most by a line end.
+bool HasPdfEnds(int fd, off_t size) {
+  if (size <= 16) return false;
+  char tail[32];
+  const off_t tailSize = size < 32 ? size : 32;
+  const ssize_t got = pread(fd, tail, static_cast<std::size_t>(tailSize), size - tailSize);
+  char head[5];
+  return got == tailSize && pread(fd, head, 5, 0) == 5 && std::memcmp(head, "%PDF-", 5) == 0 &&
+         std::string_view(tail, static_cast<std::size_t>(got)).find("%%EOF") !=
+             std::string_view::npos;
+}
+
+}  // namespace
+
+PdfAtName InspectPdf(const std::string& path) {
   struct stat info {};
-  bool complete = false;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 16) {
-    // The mark stands in the last bytes, followed at most by a line end.
-    char tail[32];
-    const off_t size = info.st_size < 32 ? info.st_size : 32;
-    const ssize_t got = pread(fd, tail, static_cast<std::size_t>(size), info.st_size - size);
-    char head[5];
-    if (got == size && pread(fd, head, 5, 0) == 5 && std::memcmp(head, "%PDF-", 5) == 0) {
-      complete = std::string_view(tail, static_cast<std::size_t>(got)).find("%%EOF") !=
-                 std::string_view::npos;
-    }
+  if (stat(path.c_str(), &info) != 0) return {};  // missing, or a link to nothing
+  if (!S_ISREG(info.st_mode)) return {PdfAtName::kNotAFile, KindOf(info.st_mode)};
+  // Without blocking should the name have become a FIFO since.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {PdfAtName::kIncomplete, {}};
+  PdfAtName found{PdfAtName::kIncomplete, {}};
+  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    found = {PdfAtName::kNotAFile, KindOf(info.st_mode)};
+  } else if (S_ISREG(info.st_mode) && HasPdfEnds(fd, info.st_size)) {
+    found.state = PdfAtName::kComplete;
   }
   close(fd);
-  return complete;
+  return found;
+}
+
+bool IsCompletePdf(const std::string& path) {
+  return InspectPdf(path).state == PdfAtName::kComplete;
 }
 
 int RemoveLeftoverParts(const std::string& outDir, int shardIndex, int shardCount) {

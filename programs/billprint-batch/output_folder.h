@@ -7,9 +7,17 @@
 
 namespace billprint {
 
-// A regular file (or a link to one) that ends with the PDF end-of-file mark.
-// The run only ever renames a finished file into place, so such a file is
-// complete; anything else is rendered again.
+// What stands under a PDF's name. Complete: a regular file (or a link to
+// one) that starts as a PDF and ends with the end-of-file mark; the run only
+// ever renames a finished file into place, so such a file is complete. An
+// incomplete one is rendered again. Something that is no regular file (a
+// FIFO, a folder, a device, a socket) is never opened, so never waited on.
+struct PdfAtName {
+  enum State { kMissing, kComplete, kIncomplete, kNotAFile } state = kMissing;
+  std::string what;  // kNotAFile: "a FIFO", "a folder", ...
+};
+PdfAtName InspectPdf(const std::string& path);
+
 bool IsCompletePdf(const std::string& path);
 
 // Removes the part files (see PartPathFor) that a stopped run of this shard

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -21,18 +23,33 @@
 #include "output/page_fonts.h"
 #include "output/pdf_page_writer.h"
 #include "output/report_fonts.h"
+#include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 
 namespace billprint {
 namespace {
 
-volatile std::sig_atomic_t g_rendering = 0;
+// Busy from a request read until its answer is written.
+volatile std::sig_atomic_t g_busy = 0;
 volatile std::sig_atomic_t g_stop = 0;
 
-// Idle, the worker ends at once; rendering, it drops the job at the next page.
+// Idle, the worker ends at once; busy, it drops the job at its next page (or
+// finishes putting its PDF in place) and answers for it before it ends.
 void OnTerminate(int) {
-  if (g_rendering == 0) _exit(0);
+  if (g_busy == 0) _exit(0);
   g_stop = 1;
+}
+
+// An outcome's message is cut so that every answer fits in one atomic pipe
+// write: the run never finds half an answer, whenever the worker dies.
+constexpr std::size_t kMaxMessageBytes = 3000;
+
+std::string CutForPipe(std::string text) {
+  if (text.size() <= kMaxMessageBytes) return text;
+  std::size_t end = kMaxMessageBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8
+  text.resize(end);
+  return text;
 }
 
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -55,8 +72,8 @@ std::string CheckSummary(const JobCheck& check) {
   return text;
 }
 
-RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings,
-                     PageFonts& fonts) {
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings, PageFonts& fonts,
+                     const std::function<void(const FinishedPdf&)>& beforeRename) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
     const bool onlyNoLayout =
@@ -88,6 +105,10 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     pdf.Finish();
     pdf.Commit();
   }
+  struct stat finished {};
+  if (beforeRename && stat(request.partPath.c_str(), &finished) == 0) {
+    beforeRename({pages, finished.st_dev, finished.st_ino});
+  }
   if (std::rename(request.partPath.c_str(), request.pdfPath.c_str()) != 0) {
     const std::string reason = std::error_code(errno, std::generic_category()).message();
     std::filesystem::remove(request.partPath, ignored);
@@ -114,9 +135,10 @@ void CloseInheritedFiles(int keepA, int keepB) {
 }  // namespace
 
 RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          PageFonts& fonts) {
+                          PageFonts& fonts,
+                          const std::function<void(const FinishedPdf&)>& beforeRename) {
   try {
-    return Render(request, settings, fonts);
+    return Render(request, settings, fonts, beforeRename);
   } catch (const std::exception& error) {
     // Messages are GBK (or ASCII) inside the program.
     return {"failed", 0, GbkToUtf8(error.what())};
@@ -127,11 +149,23 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   const pid_t parent = getppid();
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(0);
-  std::signal(SIGINT, SIG_IGN);  // the run itself answers Ctrl-C
+  // The run answers Ctrl-C and a hang-up (sent to the whole process group)
+  // and stops its workers itself. The stop signals were held back across
+  // fork, so none is lost to the run's handler inherited with it.
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
+  sigprocmask(SIG_UNBLOCK, &StopSignalSet(), nullptr);
+  if (settings.openFileLimit > 0) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && settings.openFileLimit < limit.rlim_cur) {
+      limit.rlim_cur = settings.openFileLimit;
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
+  }
   CloseInheritedFiles(requestFd, outcomeFd);
 
   static char programName[] = "billprint-batch";
@@ -146,15 +180,18 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   for (;;) {
     const auto message = ReadMessage(requestFd);
     if (!message || message->size() != 3) break;
-    g_rendering = 1;
-    const RenderOutcome outcome =
-        RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings, fonts);
-    g_rendering = 0;
-    if (g_stop != 0) break;
-    if (!WriteMessage(outcomeFd,
-                      {outcome.status, std::to_string(outcome.pages), outcome.message})) {
-      break;
-    }
+    g_busy = 1;
+    const RenderOutcome outcome = RenderToPdf(
+        {(*message)[0], (*message)[1], (*message)[2]}, settings, fonts,
+        [&](const FinishedPdf& pdf) {
+          WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
+                                   std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
+        });
+    // Answered even when a stop came meanwhile: the run reports what was done.
+    const bool answered = WriteMessage(
+        outcomeFd, {outcome.status, std::to_string(outcome.pages), CutForPipe(outcome.message)});
+    g_busy = 0;
+    if (g_stop != 0 || !answered) break;
   }
   std::fflush(stderr);
   _exit(0);

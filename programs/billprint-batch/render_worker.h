@@ -2,6 +2,9 @@
 // A worker process of billprint-batch: renders the jobs the run sends it, one
 // at a time, exactly as billprint-render --pdf does, and answers with each
 // job's outcome.
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 
 namespace billprint {
@@ -11,6 +14,9 @@ struct WorkerSettings {
   char quote = '"';
   std::string printDate;  // "yyyymmdd"
   bool check = false;
+  // The soft limit of open files the run started with, given back to each
+  // worker (the run may have raised its own); 0 leaves the limit as it is.
+  unsigned long openFileLimit = 0;
 };
 
 struct RenderRequest {
@@ -25,16 +31,34 @@ struct RenderOutcome {
   std::string message;  // UTF-8
 };
 
+// A finished PDF about to be renamed into place: its pages and which file it
+// is, so that whoever sees that file under the PDF's name knows this job put
+// it there.
+struct FinishedPdf {
+  int pages = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 class PageFonts;
 
 // Draws with fonts, which a worker keeps for all its jobs. Needs a
-// QGuiApplication. Never throws.
+// QGuiApplication. Never throws; beforeRename (when given) hears of the
+// finished PDF just before it is renamed into place.
 RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          PageFonts& fonts);
+                          PageFonts& fonts,
+                          const std::function<void(const FinishedPdf&)>& beforeRename = {});
 
-// The worker's whole life after fork: reads requests from requestFd, writes
-// outcomes to outcomeFd, ends the process when the run closes requestFd or
-// sends SIGTERM (a job being rendered is dropped with its part file).
+// What a worker writes to the run, each a message of three parts:
+//   {kRenamingNote, pages, "device:inode"}  just before it renames a PDF into place
+//   {status, pages, message}                 a job's outcome (RenderOutcome)
+inline constexpr char kRenamingNote[] = "renaming";
+
+// The worker's whole life after fork, with the stop signals held back (see
+// stop_signals.h): reads requests from requestFd, writes to outcomeFd, ends
+// the process when the run closes requestFd or sends SIGTERM. A job being
+// rendered when SIGTERM comes is dropped with its part file at its next page,
+// and answered for all the same, as is a job whose PDF was already in place.
 [[noreturn]] void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings);
 
 }  // namespace billprint

@@ -8,7 +8,9 @@
 
 namespace billprint {
 
-// False when the pipe is gone (the other side ended).
+// False when the pipe is gone (the other side ended). The message goes in one
+// write, so one of up to PIPE_BUF (4096) bytes arrives whole or not at all,
+// whenever the writer dies.
 bool WriteMessage(int fd, const std::vector<std::string>& parts);
 // nullopt at the end of the pipe or on a broken message.
 std::optional<std::vector<std::string>> ReadMessage(int fd);

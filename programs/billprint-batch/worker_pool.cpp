@@ -2,22 +2,57 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 
+#include "programs/billprint-batch/output_folder.h"
+#include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 
 namespace billprint {
 namespace {
 
-long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start)
-      .count();
+using Clock = std::chrono::steady_clock;
+
+// How long stopping workers may take to answer and end before they are killed.
+constexpr std::chrono::seconds kStopGrace{5};
+
+const char kStoppedMidway[] = "stopped before the statement was complete";
+
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+int MillisecondsUntil(Clock::time_point end) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& number) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, number);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+// {kRenamingNote, pages, "device:inode"}
+std::optional<FinishedPdf> ParseRenamingNote(const std::vector<std::string>& message) {
+  const std::string& file = message[2];
+  const auto colon = file.find(':');
+  FinishedPdf pdf;
+  if (colon == std::string::npos || !ParseNumber(message[1], pdf.pages) ||
+      !ParseNumber(file.substr(0, colon), pdf.device) ||
+      !ParseNumber(file.substr(colon + 1), pdf.inode)) {
+    return std::nullopt;
+  }
+  return pdf;
 }
 
 // Waits until the worker has ended, again after a signal; returns what
@@ -29,18 +64,27 @@ pid_t WaitForExit(pid_t pid, int& status) {
   return got;
 }
 
+std::string HowItEnded(pid_t got, pid_t pid, int status) {
+  if (got == pid && WIFSIGNALED(status)) {
+    return "the worker rendering it ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  }
+  if (got == pid && WIFEXITED(status)) {
+    return "the worker rendering it ended with status " + std::to_string(WEXITSTATUS(status));
+  }
+  return "the worker rendering it ended";
+}
+
 }  // namespace
 
-WorkerPool::WorkerPool(int count, WorkerSettings settings)
-    : settings_(std::move(settings)), workers_(static_cast<std::size_t>(count)) {}
+WorkerPool::WorkerPool(int count, WorkerSettings settings, int jobTimeoutSeconds)
+    : settings_(std::move(settings)),
+      jobTimeout_(jobTimeoutSeconds),
+      workers_(static_cast<std::size_t>(count)) {}
 
 WorkerPool::~WorkerPool() {
-  for (Worker& worker : workers_) {
-    if (worker.pid < 0) continue;
-    Close(worker);  // an idle worker ends when its request pipe closes
-    int status = 0;
-    WaitForExit(worker.pid, status);
-  }
+  std::vector<JobOutcome> unreported;
+  EndAll(false, unreported);
 }
 
 int WorkerPool::IdleWorker() const {
@@ -51,10 +95,7 @@ int WorkerPool::IdleWorker() const {
 }
 
 bool WorkerPool::Busy() const {
-  for (const Worker& worker : workers_) {
-    if (worker.busy) return true;
-  }
-  return false;
+  return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
 }
 
 bool WorkerPool::Spawn(Worker& worker) {
@@ -67,11 +108,17 @@ bool WorkerPool::Spawn(Worker& worker) {
     return false;
   }
   std::fflush(nullptr);  // nothing buffered may be written twice
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(requests[1]);
-    close(outcomes[0]);
-    RunWorker(requests[0], outcomes[1], settings_);
+  pid_t pid;
+  {
+    // The worker starts with the stop signals held back and lets them
+    // through once its own handlers are in place.
+    StopSignalsHeld held;
+    pid = fork();
+    if (pid == 0) {
+      close(requests[1]);
+      close(outcomes[0]);
+      RunWorker(requests[0], outcomes[1], settings_);
+    }
   }
   close(requests[0]);
   close(outcomes[1]);
@@ -86,20 +133,47 @@ bool WorkerPool::Spawn(Worker& worker) {
   return true;
 }
 
-bool WorkerPool::Send(int slot, const RenderRequest& request, JobOutcome& outcome) {
-  Worker& worker = workers_[static_cast<std::size_t>(slot)];
-  if (worker.pid < 0 && !Spawn(worker)) {
-    outcome.status = "failed";
-    outcome.message = std::string("Cannot start a worker process: ") + std::strerror(errno);
+// Whether an idle worker is still there to take a job; one that has ended
+// (killed, say) is cleared away, so that no job is blamed for its end.
+bool WorkerPool::StillThere(Worker& worker) {
+  int status = 0;
+  if (waitpid(worker.pid, &status, WNOHANG) == worker.pid) {
+    Close(worker);
+    worker.pid = -1;
     return false;
   }
-  worker.job = outcome;
-  worker.started = std::chrono::steady_clock::now();
-  worker.busy = true;
-  if (!WriteMessage(worker.toWorker, {request.jobPath, request.pdfPath, request.partPath})) {
-    // The worker is gone; Collect finds its end and fails the job.
+  // Its end of the pipe closed: it is ending.
+  pollfd end{worker.fromWorker, POLLIN, 0};
+  if (poll(&end, 1, 0) > 0 && (end.revents & (POLLHUP | POLLERR)) != 0) {
+    Reap(worker);
+    return false;
   }
   return true;
+}
+
+bool WorkerPool::Send(int slot, const RenderRequest& request, JobOutcome& outcome) {
+  Worker& worker = workers_[static_cast<std::size_t>(slot)];
+  if (worker.pid >= 0) StillThere(worker);
+  // A worker that ends just as the job is handed over leaves the pipe
+  // unread: the job goes to a fresh one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (worker.pid < 0 && !Spawn(worker)) {
+      outcome.status = "failed";
+      outcome.message = std::string("Cannot start a worker process: ") + std::strerror(errno);
+      return false;
+    }
+    if (WriteMessage(worker.toWorker, {request.jobPath, request.pdfPath, request.partPath})) {
+      worker.job = outcome;
+      worker.started = Clock::now();
+      worker.busy = true;
+      worker.renaming.reset();
+      return true;
+    }
+    Reap(worker);
+  }
+  outcome.status = "failed";
+  outcome.message = "no worker process took the job";
+  return false;
 }
 
 void WorkerPool::Close(Worker& worker) {
@@ -108,78 +182,146 @@ void WorkerPool::Close(Worker& worker) {
   worker.toWorker = worker.fromWorker = -1;
 }
 
-// Waits for a worker that has ended and says how.
-void WorkerPool::Reap(Worker& worker, std::string& why) {
+// Waits for a worker that has ended (or is ending) and says how it ended.
+std::string WorkerPool::Reap(Worker& worker) {
   Close(worker);
   int status = 0;
   const pid_t got = WaitForExit(worker.pid, status);
-  if (got == worker.pid && WIFSIGNALED(status)) {
-    why = "the worker rendering it ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-          strsignal(WTERMSIG(status)) + ")";
-  } else if (got == worker.pid && WIFEXITED(status)) {
-    why = "the worker rendering it ended with status " + std::to_string(WEXITSTATUS(status));
-  } else {
-    why = "the worker rendering it ended";
-  }
+  const std::string how = HowItEnded(got, worker.pid, status);
   worker.pid = -1;
+  return how;
+}
+
+// The job of a worker that ended without answering: printed when the PDF
+// under its name is the very file the worker said it was renaming into place
+// (so this job of this run put it there), otherwise failed.
+JobOutcome WorkerPool::Unanswered(const Worker& worker, const std::string& why) const {
+  JobOutcome outcome = worker.job;
+  struct stat info {};
+  if (worker.renaming && stat(outcome.pdf.c_str(), &info) == 0 &&
+      info.st_dev == worker.renaming->device && info.st_ino == worker.renaming->inode &&
+      IsCompletePdf(outcome.pdf)) {
+    outcome.status = "printed";
+    outcome.pages = worker.renaming->pages;
+    outcome.message.clear();
+    return outcome;
+  }
+  outcome.status = "failed";
+  outcome.pages = -1;
+  outcome.message = why;
+  return outcome;
+}
+
+// Reads one message (or the end) of a worker whose pipe is ready. ifEnded:
+// what a job the worker leaves unanswered failed of; empty for how the
+// worker ended.
+void WorkerPool::ReadFrom(Worker& worker, std::vector<JobOutcome>& done,
+                          const std::string& ifEnded) {
+  const auto message = ReadMessage(worker.fromWorker);
+  if (message && message->size() == 3 && (*message)[0] == kRenamingNote) {
+    if (worker.busy) worker.renaming = ParseRenamingNote(*message);
+    return;
+  }
+  if (!worker.busy) {
+    if (!message) Reap(worker);  // an idle worker ended
+    return;
+  }
+  JobOutcome outcome = worker.job;
+  int pages = 0;
+  if (message && message->size() == 3 && ParseNumber((*message)[1], pages)) {
+    outcome.status = (*message)[0];
+    outcome.pages = outcome.status == "printed" ? pages : -1;
+    outcome.message = (*message)[2];
+  } else {
+    const std::string how = Reap(worker);
+    outcome = Unanswered(worker, ifEnded.empty() ? how : ifEnded);
+  }
+  outcome.ms = MillisecondsSince(worker.started);
+  worker.busy = false;
+  worker.renaming.reset();
+  done.push_back(std::move(outcome));
+}
+
+// Kills a worker whose job ran out of time, and ends that job with what the
+// worker had said of it.
+void WorkerPool::KillForTime(Worker& worker, std::vector<JobOutcome>& done) {
+  kill(worker.pid, SIGKILL);
+  const std::string why = "took longer than " + std::to_string(jobTimeout_.count()) +
+                          " s (--job-timeout); its worker was killed";
+  while (worker.busy) ReadFrom(worker, done, why);
+  if (worker.pid >= 0) Reap(worker);
 }
 
 void WorkerPool::Collect(std::vector<JobOutcome>& done) {
   std::vector<pollfd> waits;
   std::vector<Worker*> owners;
+  std::optional<Clock::time_point> firstDeadline;
   for (Worker& worker : workers_) {
     if (!worker.busy) continue;
     waits.push_back({worker.fromWorker, POLLIN, 0});
     owners.push_back(&worker);
+    if (jobTimeout_.count() > 0) {
+      const auto deadline = worker.started + jobTimeout_;
+      if (!firstDeadline || deadline < *firstDeadline) firstDeadline = deadline;
+    }
   }
   if (waits.empty()) return;
-  if (poll(waits.data(), waits.size(), -1) <= 0) return;  // EINTR: a signal came
-  for (std::size_t i = 0; i < waits.size(); ++i) {
-    if (waits[i].revents == 0) continue;
-    Worker& worker = *owners[i];
-    JobOutcome outcome = worker.job;
-    const auto message = ReadMessage(worker.fromWorker);
-    if (message && message->size() == 3) {
-      outcome.status = (*message)[0];
-      outcome.pages = std::stoi((*message)[1]);
-      outcome.message = (*message)[2];
-      if (outcome.status != "printed") outcome.pages = -1;
-    } else {
-      outcome.status = "failed";
-      Reap(worker, outcome.message);
+  int ready;
+  {
+    // A stop signal that comes after this check still ends the wait.
+    StopSignalsHeld held;
+    if (StopRequested()) return;
+    timespec timeout{};
+    if (firstDeadline) {
+      const int ms = MillisecondsUntil(*firstDeadline);
+      timeout = {ms / 1000, (ms % 1000) * 1'000'000L};
     }
-    outcome.ms = MillisecondsSince(worker.started);
-    worker.busy = false;
-    done.push_back(std::move(outcome));
+    ready = ppoll(waits.data(), waits.size(), firstDeadline ? &timeout : nullptr, &held.Before());
+  }
+  if (ready < 0) return;  // EINTR: a signal came
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    if (waits[i].revents != 0) ReadFrom(*owners[i], done, {});
+  }
+  if (jobTimeout_.count() == 0) return;
+  const auto now = Clock::now();
+  for (Worker& worker : workers_) {
+    if (worker.busy && now >= worker.started + jobTimeout_) KillForTime(worker, done);
   }
 }
 
-void WorkerPool::Stop(std::vector<JobOutcome>& done) {
-  for (Worker& worker : workers_) {
-    if (worker.pid >= 0) kill(worker.pid, SIGTERM);
-  }
+void WorkerPool::Stop(std::vector<JobOutcome>& done) { EndAll(true, done); }
+
+void WorkerPool::EndAll(bool terminate, std::vector<JobOutcome>& done) {
   for (Worker& worker : workers_) {
     if (worker.pid < 0) continue;
-    int status = 0;
-    WaitForExit(worker.pid, status);
-    worker.pid = -1;
-    if (worker.busy) {
-      // A job finished just before the stop still has its answer in the pipe.
-      JobOutcome outcome = worker.job;
-      const auto message = ReadMessage(worker.fromWorker);
-      if (message && message->size() == 3) {
-        outcome.status = (*message)[0];
-        outcome.pages = outcome.status == "printed" ? std::stoi((*message)[1]) : -1;
-        outcome.message = (*message)[2];
-      } else {
-        outcome.status = "failed";
-        outcome.message = "stopped before the statement was complete";
-      }
-      outcome.ms = MillisecondsSince(worker.started);
-      worker.busy = false;
-      done.push_back(std::move(outcome));
+    // An idle worker ends at the end of its requests, a busy one once it
+    // has answered for its job.
+    close(worker.toWorker);
+    worker.toWorker = -1;
+    if (terminate) kill(worker.pid, SIGTERM);
+  }
+  const auto graceEnds = Clock::now() + kStopGrace;
+  bool killed = false;
+  for (;;) {
+    std::vector<pollfd> waits;
+    std::vector<Worker*> owners;
+    for (Worker& worker : workers_) {
+      if (worker.pid < 0) continue;
+      waits.push_back({worker.fromWorker, POLLIN, 0});
+      owners.push_back(&worker);
     }
-    Close(worker);
+    if (waits.empty()) return;
+    const int ready = poll(waits.data(), waits.size(), killed ? -1 : MillisecondsUntil(graceEnds));
+    if (ready < 0) continue;  // EINTR
+    if (ready == 0) {
+      // Stopped (SIGSTOP), stuck, or too slow to answer.
+      for (Worker* worker : owners) kill(worker->pid, SIGKILL);
+      killed = true;
+      continue;
+    }
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+      if (waits[i].revents != 0) ReadFrom(*owners[i], done, terminate ? kStoppedMidway : "");
+    }
   }
 }
 

@@ -18,34 +18,12 @@
 #include <vector>
 
 #include "billprint_version.h"
-#include "tests/output/command_output.h"
+#include "tests/batch/batch_test_support.h"
 
 extern char** environ;
 
 namespace billprint::testing {
 namespace {
-
-const std::string kBatch = BILLPRINT_BATCH_PATH;
-const std::string kCheck = BILLPRINT_CHECK_PATH;
-const std::string kRender = BILLPRINT_RENDER_PATH;
-const std::string kExample = BILLPRINT_EXAMPLE_JOB;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// count copies of the example statement, named acct-0001.job, ...
-std::vector<std::string> GoodJobs(const TempFolder& folder, int count) {
-  const std::string example = ReadFile(kExample);
-  std::vector<std::string> paths;
-  for (int i = 1; i <= count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "acct-%04d.job", i);
-    paths.push_back(folder.File(name));
-    WriteFile(paths.back(), example);
-  }
-  return paths;
-}
 
 std::string Record(char type, int fields) {
   std::string line;
@@ -59,38 +37,6 @@ std::string JobText(const std::string& kind, const std::vector<std::string>& dat
   std::string text = kind + "\r\n0\r\n\r\n\r\n";
   for (const std::string& line : data) text += line + "\r\n";
   return text;
-}
-
-// The report's lines, by job file name: status and the whole line.
-std::map<std::string, std::string> ReportByJob(const std::string& report) {
-  std::map<std::string, std::string> byJob;
-  static const std::regex job(R"re("job": "([^"]*)")re");
-  std::size_t start = 0;
-  while (start < report.size()) {
-    const std::size_t end = report.find('\n', start);
-    const std::string line = report.substr(start, end - start);
-    std::smatch match;
-    if (std::regex_search(line, match, job)) {
-      const std::string name = std::filesystem::path(match[1].str()).filename().string();
-      EXPECT_EQ(byJob.count(name), 0u) << "reported twice: " << name;
-      byJob[name] = line;
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return byJob;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> HiddenNames(const TempFolder& folder) {
-  std::vector<std::string> hidden;
-  for (const std::string& name : folder.Names()) {
-    if (name[0] == '.') hidden.push_back(name);
-  }
-  return hidden;
 }
 
 TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
@@ -155,14 +101,6 @@ pid_t Start(const std::vector<std::string>& args) {
   posix_spawn(&pid, kBatch.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
-}
-
-int CountPdfs(const TempFolder& folder) {
-  int count = 0;
-  for (const std::string& name : folder.Names()) {
-    count += name[0] != '.' && name.ends_with(".pdf") ? 1 : 0;
-  }
-  return count;
 }
 
 TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
@@ -282,6 +220,9 @@ TEST(BillprintBatch, UsageErrorsExitWithTwo) {
       {"--out", "/tmp", "--shard", "4/4", kExample},
       {"--out", "/tmp", "--shard", "1", kExample},
       {"--out", "/tmp", "--jobs", "0", kExample},
+      {"--out", "/tmp", "--job-timeout", "-1", kExample},
+      {"--out", "/tmp", "--job-timeout", "604801", kExample},
+      {"--out", "/tmp", "--job-timeout", "2s", kExample},
       {"--out", "/tmp", "--date", "20261301", kExample},
       {"--out", "/tmp", "--delimiter", "ab", kExample},
       {"--out", "/tmp"},

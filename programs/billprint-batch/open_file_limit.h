@@ -1,0 +1,22 @@
+#pragma once
+// Workers within the limit of open files: the run holds two pipe ends for
+// each worker, so --jobs 1024 does not fit under the usual limit of 1024.
+#include <string>
+
+namespace billprint {
+
+struct WorkerRoom {
+  int workers = 1;               // how many workers fit (at least 1)
+  unsigned long limit = 0;       // the run's soft limit of open files now
+  unsigned long startLimit = 0;  // the soft limit it started with (0: unknown)
+};
+
+// Raises the soft limit of open files as far as wanted workers need and the
+// hard limit allows, and says how many of them fit.
+WorkerRoom MakeRoomForWorkers(int wanted);
+
+// How many workers fit in limit descriptors with open already open: each
+// takes two, and a few stay free for the run's own files.
+int WorkersWithin(unsigned long limit, int open, int wanted);
+
+}  // namespace billprint
