@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one error type of billprint: every failure that ends a job (a job file
 // that cannot be opened, a record with too many fields, a printer that cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text of the launcher's error box: the error's message with a full stop
 // appended when its last character sorts after the full stop.

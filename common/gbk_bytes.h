@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one byte rule of GBK (code page 936) that every part of billprint
 // relies on: a lead byte is 0x81..0xFE and is always followed by its trail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Conversion between GBK (code page 936), the text of the core, and UTF-8, the
 // text of design sources, drawing and JSON.

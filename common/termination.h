@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the programs end on SIGTERM, SIGINT and SIGHUP, and when memory runs
 // out, without leaving personal data in a temporary file or losing a job.

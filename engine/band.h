@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A run-time band of a report: its components, the data set a list band
 // walks, and the event raised before it prints.

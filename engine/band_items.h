@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The draw items of one band placed on a page.
 #include <vector>

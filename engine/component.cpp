@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/component.h"
 
 #include "common/gbk_codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A run-time component of a report: its design, and the caption, position
 // and binding that the layout's handlers set.

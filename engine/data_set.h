@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the engine needs of a table that a list band walks and its data cells
 // read: a cursor over records and the value of a numbered field of the

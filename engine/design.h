@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A layout's design as data: its bands and their components, written as tables
 // that read line by line like the designed layout. Positions and sizes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Layout pixels (96 per inch) to tenths of a millimetre, rounded half away from zero.
 namespace billprint {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a label or data cell lays its text out in its rectangle: the one
 // line-breaking rule of the report, measured by whoever draws. Plain GBK

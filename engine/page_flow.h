@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Places bands one under another on A4 pages with no margins. A band that does
 // not fit in the space left above the page-footer area ends the page: the

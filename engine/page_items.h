@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The result of a report run: a device-independent list of pages, each a list
 // of positioned draw items in tenths of a millimetre from the top-left corner

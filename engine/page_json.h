@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page list as JSON, one page and one item per line:
 // {"title": "...", "pages": [

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The banded report engine: a report made from a ReportDesign, with run-time
 // bands and components whose captions, positions and bindings the layout's

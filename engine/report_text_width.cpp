@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text widths in the report font "新宋体", a fixed-pitch face. The per-size
 // widths are those the designs' auto-size labels were laid out with.
 #include "engine/report_text_width.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a fuzz target does when the code under test breaks one of its promises:
 // say which one and abort, so that libFuzzer (or the replay driver) keeps the

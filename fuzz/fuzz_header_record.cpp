@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: finding and splitting the header record, with the mailing
 // block filled through the wrapping surface. The first two input bytes are the
 // delimiter and the quote as the command line would carry them (byte 16 of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the job-level fuzz targets read one input: the job file's bytes,
 // optionally followed by the separator "\0ARGS\0" and the command-line

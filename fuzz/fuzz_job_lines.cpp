@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the command line and the job file read into job lines.
 // The job file is written to an in-memory file and loaded through the real
 // file path; the job lines are checked against a plain reading of the line

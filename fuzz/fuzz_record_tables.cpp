@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: loading the holding and transaction records into the two
 // record tables. The first input byte is the delimiter as the command line
 // would carry it (byte 16 of argument 2); the rest is the job file. Each row is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the whole path from the job's bytes to the laid-out pages, as
 // the job run takes it: job lines, command line, layout kind, the layout's
 // report with its parameters, one report run, and the page list written as

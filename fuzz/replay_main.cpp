@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays fuzz inputs without libFuzzer: every file named on the command line,
 // or found in a folder named there, goes once through the target's entry
 // function. A broken promise aborts, so a kept crash input fails the test.

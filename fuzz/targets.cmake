@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The fuzz targets and the libraries each one exercises; read by the libFuzzer
 # build (fuzz/) and by the replay tests of the normal build (tests/hostile/).
 set(BILLPRINT_FUZZ_TARGETS

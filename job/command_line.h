@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line: argument 1 the job file path, argument 2 carries the
 // delimiter at byte 16, argument 3 the quote at byte 15 ("@" = double quote).

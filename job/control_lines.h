@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two control lines: line 0 the layout, line 1 the output mode.
 #include "layouts/layout_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exit statuses of billprint, which tell the calling application what
 // became of the statement.

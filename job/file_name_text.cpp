@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "job/file_name_text.h"
 
 #include <algorithm>

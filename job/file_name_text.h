@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A file name as message text. Messages are GBK inside the program, while the
 // file system names files in UTF-8: a name that is valid UTF-8 is converted to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "job/header_fields_shown.h"
 
 #include <algorithm>

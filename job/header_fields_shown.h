@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The header fields each layout prints, by field number, and whether it
 // prints the record's final field (the last-field value).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Checking a print job file for what would print wrong without failing the
 // job: a layout kind that names no layout, no header record, record lines

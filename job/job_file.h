@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Removing the job file once the job is done (or the launcher is closed), but
 // only the file that was read: a path that by then names another file (a job

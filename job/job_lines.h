@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The job-line store: the job file's text read once, whole. Text ends at the
 // first NUL; CR LF, LF and CR each end a line; an empty last line does not

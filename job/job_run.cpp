@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "job/job_run.h"
 
 #include "job/command_line.h"

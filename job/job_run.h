@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The launcher's job run (tmrAutoPrintTimer) as plain steps, with the window
 // system's part passed in as callbacks:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a record line has the form Q x1 Q D Q x2 Q ... D Q xn Q for a
 // delimiter D and quote Q, as the splitters read it: a header record ends a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The headless run of one job (billprint-render, billprint-batch): the job
 // file read and its layout's report set up as the launcher would print it,

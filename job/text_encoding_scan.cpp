@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "job/text_encoding_scan.h"
 
 #include <iconv.h>

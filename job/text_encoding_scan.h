@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Scanning a job line's bytes for text the statement cannot show: bytes that
 // are not GBK (code page 936), and lines written in UTF-8 instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "launcher/display_mode.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a person can see the program's windows. Decided before Qt's GUI
 // starts: with no display that can be opened (an unattended print server, a

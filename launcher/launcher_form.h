@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The launcher form: the program's one window of its own. It owns the job
 // lines (MemoContent) and the wrapping surface (MemoText) for the whole run,

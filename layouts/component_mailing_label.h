@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A report label as the mailing block sees it: the mailing rules set its
 // caption and move it down under the last used address line.

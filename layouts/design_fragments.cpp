@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layouts/design_fragments.h"
 
 #include "layouts/design_helpers.h"

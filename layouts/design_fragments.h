@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Parts of a design that several layouts share, written once and
 // parameterised by names and geometry (design pixels, relative to the band).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Short constructors that let a layout's design read as a table, one
 // component per line: name, left, top, width, height (design pixels), then

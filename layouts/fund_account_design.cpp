@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fund account statement (layout kind "2"): the fund statements' shared
 // design with this layout's geometry: the account block about 20 mm further
 // right, a six-column holdings grid that names products, both grids from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fund account statement's design and bindings.
 #include "engine/design.h"

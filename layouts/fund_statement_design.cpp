@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The design both fund statements share, band by band. Positions and sizes
 // are design pixels (96 per inch) from the top-left corner of each band:
 // left, top, width, height. Within a band, shapes come before the labels that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fund statements (layout kinds "1" and "2") share one design: title
 // band, continuation header, holdings list, transaction list with the notes

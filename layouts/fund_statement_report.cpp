@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layouts/fund_statement_report.h"
 
 #include "layouts/fund_account_design.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two fund statements take the same steps, each on its own design:
 // - the fund transaction statement (layout "1"): mailing block, account

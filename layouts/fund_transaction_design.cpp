@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fund transaction statement (layout kind "1"): its geometry in the
 // fund statements' shared design. Design pixels (96 per inch), relative to
 // each band.

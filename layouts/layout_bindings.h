@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a layout's handlers fill its design, as data written beside the design
 // and checked against it when the report is built: which labels show the

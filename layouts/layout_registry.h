@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every statement layout a job can ask for, in one table: the code that line
 // 0 of a job file gives, the report class that lays it out, its bindings and

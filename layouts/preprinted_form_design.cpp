@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pre-printed form statement (layout kind "0"): values only, at fixed
 // places on pre-printed stationery; no captions, rules or boxes. Design
 // pixels (96 per inch), relative to each band; every band and cell is white

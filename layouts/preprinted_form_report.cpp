@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layouts/preprinted_form_report.h"
 
 #include "layouts/preprinted_form_design.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pre-printed form statement (layout kind "0"): the values of a
 // statement at their fixed places on pre-printed stationery.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A record table as the engine's data set: list bands walk its rows, data
 // cells read its columns c_col1..c_col40 by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "layouts/statement_report.h"
 
 #include <chrono>

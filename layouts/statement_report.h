@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A statement report: the banded report engine's report plus the statement
 // data every layout fills at the start of a run. The steps that all layouts

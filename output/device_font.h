@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report font at one size and weight, resolved against one paint device,
 // with each character's glyph and advance looked up once. Texts come as GBK

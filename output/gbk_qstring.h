@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GBK bytes of the core to the QString that Qt draws.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where on a page something other than white paper has been drawn so far, in
 // tenths of a millimetre. A white label fill over a place with no ink changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page list as a JSON file written page by page, or on standard output.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The font engine maps font files into memory, and each glyph it reads maps
 // the 64 KB of the file around it: a statement that reads a few hundred

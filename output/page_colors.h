@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two fills of the page model on screen and paper.
 #include <QColor>

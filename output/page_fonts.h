@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report fonts an output draws its pages with, kept from page to page
 // (and by a batch worker from document to document): each character's glyph,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PaintPage: one page of draw items on any painter whose device is the sheet.
 #include <QGlyphRun>
 #include <QPaintDevice>

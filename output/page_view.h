@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The preview's page area: one page of a report run at a time, painted on
 // demand with the page painter into an image the size of the part that needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The seam every output of pages stands behind: a PDF, PNG pages, the JSON
 // page list. A run hands each page over as soon as it is complete, so a long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A PDF file written page by page as a report run hands its pages over, so a
 // long report is never held whole. The file appears under its name only when

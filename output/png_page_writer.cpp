@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "output/png_page_writer.h"
 
 #include <QIODevice>

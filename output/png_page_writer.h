@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // PNG images of a report's pages, PREFIX-1.png, PREFIX-2.png, ..., written as
 // the pages come. Each file is written beside its place and renamed into it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The preview window: the pages of one report run, one page at a time, with
 // the controls of a document viewer (page box, first/previous/next/last, zoom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The preview's zoom: a scale where 100 % shows the sheet at its real size on
 // a 96-dpi screen, the fixed steps that zooming in and out walk through, and

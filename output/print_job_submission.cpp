@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "output/print_job_submission.h"
 
 #include <cups/cups.h>

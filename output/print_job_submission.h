@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The print server's side of printing, through the CUPS client library
 // (which honours CUPS_SERVER, LPDEST, PRINTER and lpoptions like every CUPS

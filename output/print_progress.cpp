@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "output/print_progress.h"
 
 #include <QApplication>

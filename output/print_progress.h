@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The progress window of a print job: page count, a Cancel button, kept on
 // top. Without a widget application (or when not wanted) it shows nothing but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A connection to the print server that the CUPS client configuration names
 // (CUPS_SERVER, client.conf), which never waits for ever: every wait for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report font "新宋体" and the installed faces that stand in for it.
 #include <QFont>

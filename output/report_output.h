@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Qt side of the page model: every device draws the same page list with
 // one painter. Errors are thrown as BillprintError.

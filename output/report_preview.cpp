@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PreviewReport: one run of a report in the preview window.
 #include <QApplication>
 #include <QEventLoop>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PrintReport: one run of a report on the system's default printer.
 //
 // The pages are drawn into a PDF document held in memory, and the document

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Where `cmake --install` puts things (the GNU folders under any prefix), and
 # billprint_man_page(), with which each program folder installs its manual
 # page beside its own `install(TARGETS ...)`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Configures (once) and builds billprint into build/ with Ninja: everything,
 # or only the targets named as arguments (build.sh billprint billprint-render).
 # BILLPRINT_JOBS sets the number of parallel compile jobs (default: all cores),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz and runs each for a fixed time with
 # its seed corpus, its kept regression inputs and the job dictionary.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian 12 packages that billprint needs to build, test and
 # print. Runs as root (or through sudo); does nothing when all are installed.
 set -euo pipefail

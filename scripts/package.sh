@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds a release of billprint in build-release/ and writes the Debian
 # package dist/billprint_<version>_<arch>.deb with CPack, then checks it with
 # lintian (when installed), which must report no error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds, and prints an example statement with
 # build/billprint: on the system's default printer when there is one,
 # otherwise on the project's own print server, whose queue writes the PDF to a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A private CUPS server for billprint, in a folder of its own, on a unix socket:
 #   private-cups.sh start DIR   (re)starts the server in DIR and creates the
 #                               default queue "pdffile", whose device is the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan (gcc) and runs the whole test suite there. Any sanitizer report
 # ends the process that made it, so the test fails: the run passes only with

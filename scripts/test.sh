@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds, and runs every check of the project:
 #   1. a short fuzz pass over every libFuzzer target (clang, AddressSanitizer
 #      and UndefinedBehaviorSanitizer; BILLPRINT_FUZZ_SECONDS per target, default 30),

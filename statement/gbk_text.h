@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Byte-level helpers for GBK (code page 936) text. Positions count bytes, a
 // double-byte character counts as two; a lead byte is 0x81..0xFE and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Finding and splitting the header record (record-type character "1").
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Read access to the job's lines (the job-line store): lines indexed from 0,
 // at most 4096 bytes each, empty at or past the line count.

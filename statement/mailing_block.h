@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The mailing block: recipient's name (header field 4), address (field 5) and
 // postcode (field 6), shared by every layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An in-memory table of 40 string columns c_col1..c_col40 (values of at most
 // 300 bytes), rows kept in the order appended, with a cursor the page model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report parameters that the job run hands to a statement report before
 // a run, as one value: where the data lines are, how record lines are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "statement/statement_data.h"
 
 #include <cstdint>

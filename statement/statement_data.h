@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every statement layout does with the job's data lines at the start of
 // each report run: the report parameters the launcher sets, the header record

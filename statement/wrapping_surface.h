@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The launcher's hidden word-wrapping surface (MemoText): breaks one text into
 // display lines no wider than its client width, measured with a fixed width

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Renders COUNT two-page fund transaction statements (default 1,000) to PDF
 # twice and compares: billprint-batch with 2 workers, and one billprint-render
 # process per job (one after another, as a caller starting a process per

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Runs a command and samples, every 20 ms, the resident memory of it and all
 its descendants. Prints (to stderr) one line:
   wall=<s> cpu=<s user+system> peak_total_kb=<sum over the tree at its largest> peak_process_kb=<largest single process>

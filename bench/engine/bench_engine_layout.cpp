@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Time of one report run (laying out every page) and of writing its pages as
 // JSON, for statements of 10, 1,000 and 20,000 list rows.
 #include <benchmark/benchmark.h>

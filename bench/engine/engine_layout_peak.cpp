@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One report run of N list rows (default 20,000), either keeping every page
 // or streaming them to JSON on stdout; prints the page count and the resident
 // memory to stderr. For peak memory: /usr/bin/time -v engine_layout_peak N [--json]

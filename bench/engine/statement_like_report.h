@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A report shaped like the fund transaction statement, for measuring the
 // engine alone: a title band with about 40 items, a continuation header, a

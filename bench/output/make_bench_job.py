@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Write a fund transaction statement job (layout kind 1, print; --preview
 asks for the preview) for timing billprint-render and the preview: a header record, HOLDINGS holding records and TRADES
 transaction records, GBK text with CR LF line ends, comma-delimited fields in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opens a job's statement in the launcher's preview window (Qt's offscreen
 // platform unless QT_QPA_PLATFORM says otherwise; windows asked for, as on a
 // desktop) and reports how long the first page took to appear, how long

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Screenshots of the preview of a 742-page statement on a virtual X display
 # (Xvfb): page 1, page 400 reached through the page box (Ctrl+G), and page
 # 400 zoomed in twice with Ctrl+=.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The preview of a 20,000-transaction fund transaction statement (742 pages):
 # time to the first page on screen and peak memory, on Qt's offscreen
 # platform with the launcher's windows asked for.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Times billprint-render from process start to closed output file, to PDF and
 # to JSON, for fund transaction statements of 10, 1,000 and 20,000
 # transaction rows, and prints wall time, pages per second and peak memory.

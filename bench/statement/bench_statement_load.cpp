@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading 100,000 transaction records into the record tables, as a fund
 // statement's before-print handler does. Counters: the tables' own heap bytes,
 // the job's text bytes, and the process's peak resident set (ru_maxrss).

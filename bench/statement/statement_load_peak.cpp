@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds a job of N transaction records (default 100,000) in memory and loads
 // it into the record tables once, then prints the sizes; for measuring the
 // peak memory of one load with /usr/bin/time -v.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "bench/statement/synthetic_job.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An in-memory job of realistic transaction records for the benchmarks: the
 // shape of a fund transaction statement's data lines (40 quoted fields, GBK

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # One statement run split into SHARDS independent billprint-batch runs, one
 # per shard, started by GNU parallel: on this machine, or on several machines
 # with --sshlogin.

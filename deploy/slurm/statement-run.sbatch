@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # One statement run on a Slurm cluster: an array job of SHARDS tasks, each
 # running billprint-batch on its own shard (its array task id) against shared
 # storage holding the job files and receiving the PDFs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line of billprint-batch:
 //   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/batch_report.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a run tells: one JSON line per job in the report file, a progress line
 // on a terminal while it runs, and a summary line on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One statement run of billprint-batch: every job of the run's shard rendered
 // to its PDF on the worker processes, complete PDFs skipped unless forced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Names in a statement run: each job's PDF is DIR/<job file name without
 // extension>.pdf; the shard of a job is a stable hash of that same name, so

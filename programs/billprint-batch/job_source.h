@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs of a run, one at a time, in the order given: job files as named,
 // the *.job files of a folder (in the folder's own order), and job paths read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-batch: renders many print job files to PDF files on every
 // processor, for e-statement runs; see batch_options.cpp for the command line.
 #include <cstdio>

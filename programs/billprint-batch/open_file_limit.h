@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Workers within the limit of open files: the run holds two pipe ends for
 // each worker, so --jobs 1024 does not fit under the usual limit of 1024.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The output folder of a run: which PDFs are already complete, leftovers of a
 // stopped run, and PDF names claimed twice in one run.

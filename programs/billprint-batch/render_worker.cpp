@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/render_worker.h"
 
 #include <fcntl.h>

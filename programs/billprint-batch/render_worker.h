@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A worker process of billprint-batch: renders the jobs the run sends it, one
 // at a time, exactly as billprint-render --pdf does, and answers with each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One run of a shard at a time in an output folder. Two runs of the same
 // shard would render the same jobs and remove each other's part files; runs

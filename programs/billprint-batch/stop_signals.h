@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The signals that stop a run (SIGINT, SIGTERM, SIGHUP): the run only notes
 // that one came and stops at its next step. They are held back while a

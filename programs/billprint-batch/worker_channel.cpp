@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/worker_channel.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Messages between the run and its worker processes over pipes: a message is
 // a list of byte strings, each sent as a 4-byte length and its bytes, after

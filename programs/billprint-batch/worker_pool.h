@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The worker processes of a run. Each one renders a job at a time; a worker
 // that dies (a crash, the out-of-memory killer), or is killed for taking

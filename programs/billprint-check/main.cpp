@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-check: tells the developers of a calling application, with line
 // numbers, what in their print job files would print wrong.
 //   billprint-check [--delimiter C] [--quote C] [--json] JOB...

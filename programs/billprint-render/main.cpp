@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-render: lays out the statement of a print job file without a
 // printer or a window, and writes its pages as PDF, PNG and/or JSON. The job
 // file is never deleted. See render_options.cpp for the command line.

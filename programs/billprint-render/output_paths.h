@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The outputs of one billprint-render run checked against each other and
 // against the job file before anything is written: two outputs on one path,

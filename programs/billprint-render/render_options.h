@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line of billprint-render:
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]

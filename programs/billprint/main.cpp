@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint: prints one account statement from a print job file, then deletes
 // the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]] (see usage.cpp)
 #include <malloc.h>

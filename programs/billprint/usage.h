@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // billprint's own options: --help and --version as the first argument (no
 // job file is ever named so). Everything else is a job's command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-batch and billprint-check run as users run them, on real job
 // files, with the PDFs they write read back by poppler.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-batch in a hostile or unlucky environment: odd files at PDF
 // names, signals at any moment, stopped and killed workers, a low limit of
 // open files, two runs on one folder. Every run must end, and its report

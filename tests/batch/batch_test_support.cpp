@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/batch/batch_test_support.h"
 
 #include <fcntl.h>

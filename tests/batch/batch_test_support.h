@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the billprint-batch tests share: job files, the report read back, and
 // a run in the background that a test can feed, signal and wait for.
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 
 namespace billprint::testing {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job checker on job texts: each case a job and the problems it must
 // report (kind and line), or none.
 #include "job/job_check.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs SHARDS shards of billprint-batch through GNU parallel (the recipe in
 # deploy/gnu-parallel) over COUNT copies of a job, into one folder, and checks
 # that every job was rendered exactly once.

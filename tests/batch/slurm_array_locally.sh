@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs deploy/slurm/statement-run.sbatch as the tasks of a Slurm array of
 # SHARDS tasks would run it (one after another, with Slurm's variables set)
 # over COUNT copies of a job, and checks that every job was rendered once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GBK to UTF-8 and back: exact for real text, robust for broken bytes.
 #include <gtest/gtest.h>
 

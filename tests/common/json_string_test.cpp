@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JSON string literals: escapes, UTF-8 kept, bytes that are not UTF-8 replaced.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real billprint program against the tests' private print server, run as
 // on an unattended print server: no display, so errors go to standard error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tests' private CUPS server (started by the private_cups test fixture):
 // its socket, its job list, its page log and the PDF its file queue received.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Runs a program as a child process with a changed environment and collects
-// its exit status and standard error.
+// The end-to-end tests' short forms of the tests' child process runner
+// (tests/support/child_process.h): a program with a changed environment, its
+// exit status and standard error; a shell command line's standard output.
 #include <map>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real billprint program where nobody can see a window: no display, a
 // display that cannot be opened, or Qt told to draw offscreen. It must end
 // within seconds with exactly one line on standard error, status 1 and the

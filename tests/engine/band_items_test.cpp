@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a placed band draws: each component's rectangle in tenths of a
 // millimetre from the sheet's corner, its text and its look.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A list filled from a GBK job file, as a statement run fills it, and its
 // values in the page list and the JSON.
 #include <gtest/gtest.h>

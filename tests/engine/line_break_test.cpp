@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report's line-breaking rule, measured in a fixed-pitch unit: every
 // double-byte character 2 wide, every single byte 1 wide.
 #include "engine/line_break.h"

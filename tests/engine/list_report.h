@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A small report of the shape the statements have, for the engine's tests:
 // a title band, one list (header, rows, footer), a column header that opens

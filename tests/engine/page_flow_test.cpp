@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a run lays bands out into pages: the order of the bands, where a page
 // ends, what opens and closes each page.
 #include <gtest/gtest.h>

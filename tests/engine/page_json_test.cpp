@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON form of the page list: exact layout, UTF-8 texts, escaping.
 #include "engine/page_json.h"
 

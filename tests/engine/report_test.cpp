@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A report made from its design, its lookups, and the events of a run.
 #include <gtest/gtest.h>
 

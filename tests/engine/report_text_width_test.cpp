@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widths of texts in the report font, as auto-size labels take them.
 #include "engine/report_text_width.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Faults around the real billprint program, run headless: the print server
 // refusing the job or going away while the statement is being printed, a job
 // file that cannot be deleted, and job paths that are no file. A failure must
@@ -18,9 +19,14 @@
 
 #include "tests/hostile/fault_env.h"
 #include "tests/hostile/job_texts.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs a piece of work in a forked child process with a watchdog, so that a
 // crash or a hang of the code under test becomes a failed expectation instead

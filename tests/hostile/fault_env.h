@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the fault tests share: a scratch folder of their own, the private CUPS
 // server they start and stop themselves, and the environment that runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both programs on a nearly full disk: a small tmpfs (8 KiB up) holds the
 // temporary folder, the home folder and the job file of billprint, and the
 // outputs of billprint-render. Every run either fails clearly (a status
@@ -13,9 +14,14 @@
 
 #include "tests/hostile/fault_env.h"
 #include "tests/hostile/pdf_check.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile job files through the real job run: the job file is read from disk,
 // its layout kind chosen, the layout's report created and run to pages, and
 // every page written as JSON, as the launcher and the render program do. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Builders of job-file texts (GBK bytes, CR LF line ends) for hostile cases.
 #include <cstddef>

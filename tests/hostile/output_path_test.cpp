@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-render's outputs on paths that are not a plain new file: a
 // symbolic link is refused and never written through (dangling or not); a
 // character device or a FIFO is written directly and stays what it is; a
@@ -18,9 +19,14 @@
 
 #include "tests/hostile/fault_env.h"
 #include "tests/hostile/pdf_check.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/hostile/pdf_check.h"
 
 #include <sys/wait.h>

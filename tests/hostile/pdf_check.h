@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a PDF file is whole: qpdf finds no damage and poppler reads it.
 #include <string>

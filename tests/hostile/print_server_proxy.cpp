@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/hostile/print_server_proxy.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A print server that misbehaves, for the tests: a unix socket that passes
 // every connection on to the real server's socket, with one fault:

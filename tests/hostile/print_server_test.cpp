@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint and the print server: what cannot be printed says why (a server
 // that cannot be reached, a printer named by LPDEST or PRINTER that does not
 // exist, no default printer: three messages), a slow server is waited for
@@ -20,9 +21,14 @@
 #include "tests/hostile/fault_env.h"
 #include "tests/hostile/pdf_check.h"
 #include "tests/hostile/print_server_proxy.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

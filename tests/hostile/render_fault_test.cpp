@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-render when it cannot write its output: a folder it may not write
 // to, a full disk (a file-size limit), a folder that does not exist, or a full
 // standard output. Each must give a clear error and a non-zero exit, and leave
@@ -12,9 +13,14 @@
 
 #include "tests/hostile/fault_env.h"
 #include "tests/hostile/job_texts.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SIGTERM, SIGINT and SIGHUP in the middle of a long statement: each program
 // ends with status 128 + the signal's number, billprint keeps its job file
 // and prints nothing, and neither leaves a temporary file (which would hold
@@ -13,9 +14,14 @@
 #include <thread>
 
 #include "tests/hostile/fault_env.h"
-#include "tests/hostile/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
+
+using billprint::testing::CanRunAsNobody;
+using billprint::testing::ProgramResult;
+using billprint::testing::ProgramRun;
+using billprint::testing::RunProgram;
 namespace {
 
 namespace fs = std::filesystem;

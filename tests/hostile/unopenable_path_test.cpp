@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Job paths that name no readable regular file: the job run must stop at once
 // with "Cannot open file <path>" (never wait on a FIFO or read a device
 // without end) and leave whatever is at the path alone.

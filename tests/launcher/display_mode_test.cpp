@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The choice between windows and the windowless mode, from the environment
 // and from whether each named display opens.
 #include "launcher/display_mode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Test fixture that runs the launcher form in this process (offscreen): a
 // folder for the job file, and an event loop that answers the error box and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The launcher form printing for real, with its progress window, on the
 // tests' private print server.
 #include <cups/cups.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the launcher's Qt tests in one application object on the offscreen
 // platform, with the print server the build names: the tests' private one, or
 // one that does not exist. No test can reach a printer of this machine.

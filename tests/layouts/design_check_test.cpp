@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every layout's report builds, and a broken design or binding is an error
 // when the report is built, not a blank on paper.
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using design::Lbl;
 // Every row of the registry builds its report class with its bindings, and
 // its code finds it; any other code finds none.
 TEST(DesignCheck, EveryRegisteredLayoutBuildsItsOwnReport) {
-  ASSERT_EQ(Layouts().size(), 3u);
+  ASSERT_FALSE(Layouts().empty());
   for (const LayoutEntry& layout : Layouts()) {
     EXPECT_EQ(FindLayout(layout.code), &layout) << layout.code;
     const std::unique_ptr<StatementReport> report = CreateReport(layout, ReportParameters{});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fund account statement laid out from real GBK job files: what differs
 // from the fund transaction statement (holdings of products in six columns,
 // grid geometry, account block, band heights, first notes label) and what

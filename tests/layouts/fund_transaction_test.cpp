@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fund transaction statement laid out from real GBK job files: texts and
 // positions of its bands, the grids, and the page flow.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layouts the manual pages and the README list are the registry's: the
 // same codes with the same names, in the same order.
 #include <gtest/gtest.h>

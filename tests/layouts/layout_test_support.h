@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs a layout on a GBK job file the way the launcher does (report
 // parameters, fixed print date) and looks up what it drew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pre-printed form statement laid out from real GBK job files: only the
 // job's values, each at its fixed place on every sheet, and the page flow of
 // the transaction rows. Expected places are the stationery's, in tenths of a

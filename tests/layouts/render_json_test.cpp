@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-render's JSON is the page list of the same run, written as it is.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PDF and PNG files of a hand-made page list, checked with poppler's tools
 // and by reading the images back.
 #include <gmock/gmock.h>
@@ -16,7 +17,7 @@
 #include "output/pdf_page_writer.h"
 #include "output/png_page_writer.h"
 #include "output/report_output.h"
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 #include "tests/output/sample_report.h"
 
 namespace billprint {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing where no default printer can be found.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

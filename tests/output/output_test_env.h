@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the output test binaries' entry sets up for the tests.
 #include "tests/output/private_cups.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The output tests' entry: a widget application on Qt's offscreen platform,
 // and the printers the test binary is built to see (BILLPRINT_TEST_PRINTERS):
 // 0 no CUPS server at all, 1 a private server whose queue is the default

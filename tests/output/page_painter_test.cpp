@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PaintPage on an image at 254 dpi, where one pixel is one tenth of a millimetre.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

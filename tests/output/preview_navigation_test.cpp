@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview window as a document viewer: pages painted on demand, the page
 // box, page keys, zoom box and zoom keys, the wheel, tooltips and Esc.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Driving the preview window from a test: PreviewReport runs its own loop, so
 // a check runs from a zero timer once the window is open, and closes it.

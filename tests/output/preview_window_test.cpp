@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview window's Print button, with a private CUPS server behind it.
 #include "output/preview_window.h"
 
@@ -7,7 +8,7 @@
 #include <QAction>
 #include <QStatusBar>
 
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/preview_test_support.h"
 #include "tests/output/sample_report.h"

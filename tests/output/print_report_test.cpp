@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing on the default printer of a private CUPS server whose queue keeps
 // a copy of each job's PDF.
 #include <gmock/gmock.h>
@@ -9,7 +10,7 @@
 
 #include "common/billprint_error.h"
 #include "output/report_output.h"
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/sample_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/output/private_cups.h"
 
 #include <signal.h>
@@ -13,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 
 namespace billprint::testing {
 namespace {

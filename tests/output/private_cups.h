@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A CUPS server of the tests' own: a cupsd listening on a socket in a folder
 // of its own, with one queue "pdffile" whose file device keeps a byte copy of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // billprint-render run as a program over real GBK job files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <QImage>
 #include <regex>
 
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 
 namespace billprint {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a statement with values too long for their cells prints, checked on the
 // real outputs of billprint-render: the PDF's text and word boxes (pdftotext
 // -bbox), the PDF rasterised by poppler (pdftoppm), and the PNG of the same
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 
 namespace billprint {
 namespace {

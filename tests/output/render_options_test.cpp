@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line of billprint-render.
 #include "programs/billprint-render/render_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/output/sample_report.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Hand-made material for the output tests: a small page list with every kind
 // of draw item, and a small report of the statements' shape (title, caption

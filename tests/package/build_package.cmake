@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package of a build tree with CPack into an empty folder:
 #   cmake -DBUILD_DIR=<build tree> -DOUTPUT_DIR=<folder> -DCPACK=<cpack> -P build_package.cmake
 file(REMOVE_RECURSE ${OUTPUT_DIR})

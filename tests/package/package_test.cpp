@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Debian package that CPack builds from this build tree's install rules
 // (as scripts/package.sh does from a release build; the fixture billprint_deb
 // of tests/package/CMakeLists.txt runs CPack once), checked the way an
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "billprint_version.h"
-#include "tests/output/command_output.h"
+#include "tests/support/command_output.h"
 
 namespace billprint::testing {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A mailing label for tests: the caption it was given and a fixed height.
 #include <string>

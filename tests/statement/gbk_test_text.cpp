@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/statement/gbk_test_text.h"
 
 #include <iconv.h>

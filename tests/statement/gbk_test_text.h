@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Test helper: GBK bytes from UTF-8 literals (through iconv), so that tests
 // read as Chinese while the code under test sees real code page 936 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Test helpers for the statement data: record lines, jobs and a statement
 // wired to its job lines and mailing labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/statement/test_job_lines.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Job lines for tests: a vector of lines, or a job file split at CR LF, LF and CR.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "statement/wrapping_surface.h"
 
 #include <gtest/gtest.h>

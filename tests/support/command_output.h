@@ -1,20 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Running the command-line tools the tests check output with (poppler's
-// pdftotext, pdffonts and pdfinfo; CUPS's lpadmin and ipptool).
+// The command-line tools the tests check output with (poppler's pdftotext,
+// pdffonts and pdfinfo), run through RunCommand (child_process.h), and the
+// tests' temporary folders.
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace billprint::testing {
-
-struct CommandResult {
-  int status = -1;  // exit status, -1 when it did not exit normally
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs program with args (no shell), stdin empty. env adds NAME=VALUE entries.
-CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env = {});
 
 // pdftotext -layout of a whole file (UTF-8), pdffonts and pdfinfo output.
 std::string PdfText(const std::string& pdfPath);

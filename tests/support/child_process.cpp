@@ -1,4 +1,5 @@
-#include "tests/hostile/program_run.h"
+// SPDX-License-Identifier: Apache-2.0
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -15,7 +16,7 @@
 
 extern char** environ;
 
-namespace billprint::hostile {
+namespace billprint::testing {
 
 namespace {
 
@@ -62,7 +63,7 @@ std::vector<std::string> ChildEnvironment(
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  ::execve(run.program.c_str(), argv.data(), envp.data());
+  ::execvpe(run.program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
 
@@ -121,7 +122,27 @@ ProgramResult RunProgram(const ProgramRun& run) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 
-}  // namespace billprint::hostile
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
+  ProgramRun run;
+  run.program = program;
+  run.args = args;
+  for (const std::string& entry : env) {
+    const std::size_t equals = entry.find('=');
+    run.environment[entry.substr(0, equals)] =
+        equals == std::string::npos ? std::string() : entry.substr(equals + 1);
+  }
+  run.timeLimitSeconds = 3600;  // a stuck tool still ends the test
+  const ProgramResult result = RunProgram(run);
+  CommandResult command;
+  command.status = result.timedOut || result.signal != 0 ? -1 : result.status;
+  command.out = result.standardOutput;
+  command.err = result.standardError;
+  return command;
+}
+
+}  // namespace billprint::testing

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Runs one of the real programs as a child process under a fault: another
-// user (so that folder permissions hold for a root test run), a file-size
-// limit (a full disk), a chosen standard output, and a time limit that turns
-// a hang into a failure.
+// The tests' one way of running a program as a child process: a changed
+// environment, another user (so that folder permissions hold for a root test
+// run), a file-size limit (a full disk), an address-space limit, a chosen
+// standard output, and a time limit that turns a hang into a failure; its
+// status, standard output and standard error come back.
 #include <sys/types.h>
 
 #include <functional>
@@ -11,10 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace billprint::hostile {
+namespace billprint::testing {
 
 struct ProgramRun {
-  std::string program;
+  std::string program;  // a path, or a name looked up on PATH
   std::vector<std::string> args;
   // A value sets the variable, nullopt removes it; the rest is inherited.
   std::map<std::string, std::optional<std::string>> environment;
@@ -31,13 +33,24 @@ struct ProgramRun {
 struct ProgramResult {
   bool timedOut = false;
   int status = -1;  // exit status, or 128 + signal number
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string standardOutput;
   std::string standardError;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
 
+// The same with no time limit worth naming: program and args, and
+// environment changes given as NAME=VALUE entries.
+struct CommandResult {
+  int status = -1;  // exit status, -1 when it did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {});
+
 // Would a run with asNobody really lose the rights to a read-only folder?
 bool CanRunAsNobody();
 
-}  // namespace billprint::hostile
+}  // namespace billprint::testing
