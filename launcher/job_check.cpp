@@ -6,6 +6,7 @@
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "launcher/control_lines.h"
+#include "launcher/error_text.h"
 #include "launcher/header_fields_shown.h"
 #include "launcher/job_lines.h"
 #include "launcher/record_line_form.h"
@@ -235,7 +236,7 @@ JobCheck CheckJobFile(const std::string& path, char delimiter, char quote) {
     lines = JobLines::LoadFile(path);
   } catch (const BillprintError& error) {
     JobCheck check;
-    check.problems.push_back(Problem(JobProblemKind::Unreadable, 0, GbkToUtf8(error.what())));
+    check.problems.push_back(Problem(JobProblemKind::Unreadable, 0, ErrorTextUtf8(error)));
     return check;
   }
   return CheckJobLines(lines, delimiter, quote);

@@ -13,8 +13,8 @@
 #include <memory>
 #include <system_error>
 
+#include "launcher/error_text.h"
 #include "launcher/job_check.h"
-#include "common/gbk_codec.h"
 #include "layouts/output/page_fonts.h"
 #include "layouts/output/pdf_page_writer.h"
 #include "layouts/output/report_fonts.h"
@@ -115,8 +115,8 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
   try {
     return Render(request, settings, fonts);
   } catch (const std::exception& error) {
-    // Messages are GBK (or ASCII) inside the program.
-    return {"failed", 0, GbkToUtf8(error.what())};
+    // As billprint-render words it.
+    return {"failed", 0, ErrorTextUtf8(error)};
   }
 }
 

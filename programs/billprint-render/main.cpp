@@ -17,12 +17,11 @@
 
 #include "billprint_version.h"
 #include "common/billprint_error.h"
-#include "common/gbk_codec.h"
-#include "launcher/job_lines.h"
+#include "launcher/error_text.h"
 #include "layouts/output/page_fonts.h"
 #include "layouts/output/pdf_page_writer.h"
-#include "layouts/output/report_fonts.h"
 #include "layouts/output/png_page_writer.h"
+#include "layouts/output/report_fonts.h"
 #include "layouts/output/termination.h"
 #include "programs/billprint-render/json_file.h"
 #include "programs/billprint-render/output_paths.h"
@@ -136,15 +135,10 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << "billprint-render: Out of memory\n";
     return kExitJobFailed;
-  } catch (const billprint::FileOpenError& error) {
+  } catch (const std::exception& error) {
     // The launcher's error box keeps its designed text; here the system's
     // reason helps whoever runs the renderer.
-    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << ": "
-              << error.Reason() << '\n';
-    return kExitJobFailed;
-  } catch (const std::exception& error) {
-    // Messages are GBK (or ASCII) inside the program.
-    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << '\n';
+    std::cerr << "billprint-render: " << billprint::ErrorTextUtf8(error) << '\n';
     return kExitJobFailed;
   }
 }

@@ -276,6 +276,46 @@ TEST(BillprintBatch, ShardsSplitTheJobsWithoutOverlap) {
   for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
 }
 
+// The value of a string field of a report line (no escapes in it).
+std::string ReportField(const std::string& line, const std::string& field) {
+  const std::regex value("\"" + field + "\": \"([^\"]*)\"");
+  std::smatch match;
+  return std::regex_search(line, match, value) ? match[1].str() : "<no " + field + ">";
+}
+
+// A job that cannot be opened fails with billprint-render's words for it,
+// the system's reason included, in billprint-batch (with and without
+// --check) and in billprint-check.
+TEST(BatchAndCheck, UnopenableJobsKeepTheSystemsReason) {
+  TempFolder jobs;
+  TempFolder out;
+  WriteFile(jobs.File("plain.job"), ReadFile(kExample));
+  for (const std::string& job : {jobs.File("missing.job"), jobs.File("plain.job/inner.job")}) {
+    SCOPED_TRACE(job);
+    const CommandResult render = RunCommand(kRender, {"--json", out.File("x.json"), job});
+    ASSERT_EQ(render.status, 1);
+    const std::string prefix = "billprint-render: ";
+    ASSERT_EQ(render.err.rfind(prefix, 0), 0u) << render.err;
+    const std::string message =
+        render.err.substr(prefix.size(), render.err.size() - prefix.size() - 1);
+    EXPECT_TRUE(Has(message, "Cannot open file " + job + ": ")) << message;
+    for (const bool check : {false, true}) {
+      std::vector<std::string> args{"--out", out.Path(), "--report", "-"};
+      if (check) args.push_back("--check");
+      args.push_back(job);
+      const CommandResult batch = RunCommand(kBatch, args);
+      EXPECT_EQ(batch.status, 1);
+      const std::string line = ReportByJob(batch.out)[std::filesystem::path(job).filename()];
+      EXPECT_TRUE(Has(line, "\"status\": \"failed\"")) << line;
+      const std::string expected = check ? "1 problem found by --check: " + message : message;
+      EXPECT_EQ(ReportField(line, "message"), expected) << line;
+    }
+    const CommandResult checked = RunCommand(kCheck, {job});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_TRUE(Has(checked.out, job + ": unreadable: " + message + "\n")) << checked.out;
+  }
+}
+
 TEST(BillprintBatch, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {kExample},
