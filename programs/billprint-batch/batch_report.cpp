@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/json_string.h"
+#include "launcher/file_name_text.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace billprint {
@@ -33,10 +34,11 @@ void BatchReport::Add(const JobOutcome& outcome) {
   if (outcome.status == "failed") ++failed_;
   if (outcome.status == "no-layout") ++noLayout_;
   if (file_ != nullptr) {
-    std::string line = "{\"job\": ";
-    AppendJsonString(line, outcome.job);
-    line += ", \"pdf\": ";
-    AppendJsonString(line, outcome.pdf);
+    // A name that is not UTF-8 comes as GBK text with its exact bytes beside it.
+    std::string line = "{";
+    AppendJsonFileName(line, "job", outcome.job);
+    line += ", ";
+    AppendJsonFileName(line, "pdf", outcome.pdf);
     line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
     line += ", \"message\": ";

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher/file_name_text.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/job_names.h"
 #include "programs/billprint-batch/job_source.h"
@@ -100,7 +101,7 @@ int RunBatch(const BatchOptions& options) {
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
       if (!claimed.Claim(outcome.pdf)) {
         outcome.status = "failed";
-        outcome.message = "another job of this run writes the same PDF " + outcome.pdf;
+        outcome.message = "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
         report->Add(outcome);
         continue;
       }

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "billprint_version.h"
-#include "launcher/job_check.h"
 #include "common/json_string.h"
+#include "launcher/file_name_text.h"
+#include "launcher/job_check.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ void PrintText(const std::string& job, const billprint::JobCheck& check) {
 }
 
 void PrintJson(const std::string& job, const billprint::JobCheck& check) {
-  std::string line = "{\"job\": ";
-  billprint::AppendJsonString(line, job);
+  std::string line = "{";
+  billprint::AppendJsonFileName(line, "job", job);
   line += ", \"layout\": ";
   billprint::AppendJsonString(line, check.layoutKind);
   line += ", \"clean\": ";

@@ -316,6 +316,68 @@ TEST(BatchAndCheck, UnopenableJobsKeepTheSystemsReason) {
   }
 }
 
+std::string PercentDecoded(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+// Job file names in the JSON of billprint-batch's report and of
+// billprint-check --json: UTF-8 as it is; GBK (as the launcher's job files are
+// often named) as its text, and any name that is not UTF-8 with its exact
+// bytes beside it, so that a report line leads back to its files.
+TEST(BatchAndCheck, JobNamesInJsonLeadBackToTheirFiles) {
+  struct NameCase {
+    const char* what;
+    std::string stem;  // bytes
+    std::string text;  // the "job" text of the stem (UTF-8)
+    bool bytesField;
+  };
+  const std::vector<NameCase> cases = {
+      {"utf8", "\xE6\x9D\x8E\xE5\x9B\x9B", "\xE6\x9D\x8E\xE5\x9B\x9B", false},
+      {"gbk", "\xD5\xC5\xC8\xFD", "\xE5\xBC\xA0\xE4\xB8\x89", true},
+      {"neither", "a\xFF\xFF", "a\xEF\xBF\xBD\xEF\xBF\xBD", true},
+  };
+  for (const NameCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    TempFolder jobs;
+    TempFolder out;
+    const std::string job = jobs.File(row.stem + ".job");
+    WriteFile(job, ReadFile(kExample));
+    const CommandResult batch =
+        RunCommand(kBatch, {"--out", out.Path(), "--report", "-", jobs.Path()});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    const std::string line = batch.out;
+    EXPECT_EQ(ReportField(line, "job"), jobs.Path() + "/" + row.text + ".job") << line;
+    EXPECT_EQ(ReportField(line, "pdf"), out.Path() + "/" + row.text + ".pdf") << line;
+    if (row.bytesField) {
+      EXPECT_EQ(PercentDecoded(ReportField(line, "job_bytes")), job) << line;
+      const std::string pdf = PercentDecoded(ReportField(line, "pdf_bytes"));
+      EXPECT_EQ(pdf, out.File(row.stem + ".pdf"));
+      EXPECT_EQ(PdfPageCount(pdf), 2);
+    } else {
+      EXPECT_FALSE(Has(line, "_bytes")) << line;
+      EXPECT_EQ(PdfPageCount(out.File(row.stem + ".pdf")), 2);
+    }
+
+    const CommandResult check = RunCommand(kCheck, {"--json", job});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(ReportField(check.out, "job"), jobs.Path() + "/" + row.text + ".job") << check.out;
+    if (row.bytesField) {
+      EXPECT_EQ(PercentDecoded(ReportField(check.out, "job_bytes")), job) << check.out;
+    } else {
+      EXPECT_FALSE(Has(check.out, "_bytes")) << check.out;
+    }
+  }
+}
+
 TEST(BillprintBatch, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {kExample},
