@@ -13,6 +13,7 @@
 #include "launcher/text_encoding_scan.h"
 #include "statement/gbk_text.h"
 #include "statement/header_record.h"
+#include "statement/record_fields.h"
 #include "statement/record_table.h"
 #include "statement/statement_data.h"
 
@@ -43,15 +44,8 @@ JobProblem Problem(JobProblemKind kind, int line, std::string message) {
 
 // Fields of a holding or transaction record as the table splitter counts them.
 int TableFieldCount(std::string_view line, char delimiter) {
-  const std::string_view separator(&delimiter, 1);
-  std::string_view rest = line;
   int fields = 0;
-  while (!rest.empty()) {
-    ++fields;
-    const std::size_t p = FindGbk(rest, separator);
-    if (p == 0) break;
-    rest = TrimBlanks(rest.substr(std::min(p + 1, rest.size())));
-  }
+  SplitRecordFields(line, std::string_view(&delimiter, 1), [&](const RecordField&) { ++fields; });
   return fields;
 }
 
@@ -85,7 +79,11 @@ void CheckSplit(std::vector<JobProblem>& problems, int lineNumber, std::string_v
                         " and quote " + Quoted(quote);
   if (!given.clean) message += " (its form breaks at byte " + std::to_string(given.badByte) + ")";
   JobProblem problem = Problem(JobProblemKind::Split, lineNumber, "");
-  if (ownIsOther) {
+  if (given.quoteInCharacter) {
+    message +=
+        ": the quote there is the second byte of a double-byte character, so the value "
+        "before it ends in half a character";
+  } else if (ownIsOther) {
     message += "; it is written with delimiter " + Quoted(own->delimiter) + " and quote " +
                Quoted(own->quote);
     problem.delimiter.assign(1, own->delimiter);
