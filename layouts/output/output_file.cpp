@@ -132,7 +132,7 @@ void OutputFile::Commit() {
   device_->close();
 }
 
-void OutputFile::Drop() {
+void OutputFile::Drop() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());

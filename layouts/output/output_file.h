@@ -45,11 +45,13 @@ class OutputFile {
   // dropping the temporary file.
   [[noreturn]] void Fail(const std::string& reason);
 
+  // Closes and removes what was written, uncommitted; later writes fail.
+  // Never throws.
+  void Drop() noexcept;
+
   const std::string& Path() const { return path_; }
 
  private:
-  void Drop();
-
   std::string path_;
   std::string what_;
   std::string temporary_;  // empty when the path is written directly

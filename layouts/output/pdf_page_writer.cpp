@@ -3,13 +3,14 @@
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include "common/billprint_error.h"
 #include "layouts/output/gbk_qstring.h"
-#include "layouts/output/page_fonts.h"
 #include "layouts/output/output_file.h"
+#include "layouts/output/page_fonts.h"
 #include "layouts/output/report_output.h"
 
 namespace billprint {
@@ -81,8 +82,19 @@ void PdfPageWriter::Start(std::string_view gbkTitle) {
 }
 
 PdfPageWriter::~PdfPageWriter() {
-  // Unfinished: end the painter before the writer goes; the file is dropped.
-  if (state_ && state_->painter.isActive()) state_->painter.end();
+  if (!state_ || !state_->painter.isActive()) return;
+  // Unfinished (a failed run, memory that ran out): the file is dropped
+  // first, so that nothing more reaches the disk, and the painter is ended
+  // before the writer goes. The engine is told that it is done beforehand:
+  // ending would otherwise write the document's tail (its fonts above all),
+  // which needs memory that may be just what ran out, and QPainter's own
+  // destructor would try that again. A destructor never throws.
+  if (state_->file) state_->file->Drop();
+  if (QPaintEngine* engine = state_->painter.paintEngine()) engine->setActive(false);
+  try {
+    state_->painter.end();
+  } catch (...) {
+  }
 }
 
 void PdfPageWriter::UseFonts(PageFonts& fonts) {

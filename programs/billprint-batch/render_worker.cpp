@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "launcher/error_text.h"
@@ -114,6 +115,9 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
                           PageFonts& fonts) {
   try {
     return Render(request, settings, fonts);
+  } catch (const std::bad_alloc&) {
+    // Everything the job held is given back by now; the worker goes on.
+    return {"failed", 0, "Out of memory"};
   } catch (const std::exception& error) {
     // As billprint-render words it.
     return {"failed", 0, ErrorTextUtf8(error)};

@@ -5,6 +5,7 @@
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,8 +164,15 @@ int main(int argc, char** argv) {
   }
   int withProblems = 0;
   for (const std::string& job : options.jobs) {
-    const billprint::JobCheck check =
-        billprint::CheckJobFile(job, options.delimiter, options.quote);
+    billprint::JobCheck check;
+    try {
+      check = billprint::CheckJobFile(job, options.delimiter, options.quote);
+    } catch (const std::bad_alloc&) {
+      // The file's lines are given back by now: the next file is checked.
+      check = billprint::JobCheck{};
+      check.problems.push_back(
+          {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+    }
     if (!check.Clean()) ++withProblems;
     if (options.json) {
       PrintJson(job, check);
