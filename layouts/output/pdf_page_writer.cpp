@@ -23,8 +23,9 @@ constexpr int kPdfResolution = 1200;
 }  // namespace
 
 struct PdfPageWriter::State {
-  State(const std::string& path, int widthTenths, int heightTenths)
-      : file(std::make_unique<OutputFile>(path, "PDF file")),
+  State(const std::string& path, const std::string& temporaryTemplate, int widthTenths,
+        int heightTenths)
+      : file(std::make_unique<OutputFile>(path, "PDF file", temporaryTemplate)),
         writer(&file->Device()),
         width(widthTenths),
         height(heightTenths) {}
@@ -52,7 +53,14 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
     throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
   }
-  state_ = std::make_unique<State>(path, pageWidthTenths, pageHeightTenths);
+  state_ = std::make_unique<State>(path, std::string(), pageWidthTenths, pageHeightTenths);
+  Start(gbkTitle);
+}
+
+PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                             const std::string& temporaryTemplate) {
+  RequireGuiApplication("Writing a PDF file");
+  state_ = std::make_unique<State>(path, temporaryTemplate, 2100, 2970);
   Start(gbkTitle);
 }
 

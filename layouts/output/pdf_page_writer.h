@@ -1,8 +1,8 @@
 #pragma once
 // A PDF file written page by page as a report run hands its pages over, so a
 // long report is never held whole. The file appears under its name only when
-// Finish succeeds; until then it is a temporary file beside it, removed when
-// the writer is dropped unfinished.
+// Finish succeeds; until then it is a file without a name (or a temporary
+// file beside it), gone when the writer is dropped unfinished.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +21,10 @@ class PdfPageWriter {
   // cannot be created. Needs a QGuiApplication.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
+  // An A4 document whose temporary name, where the file system needs one,
+  // follows temporaryTemplate (see OutputFile).
+  PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                const std::string& temporaryTemplate);
   // The same document into a device of the caller's (a print job held in
   // memory); Finish then only closes the document.
   PdfPageWriter(QIODevice& device, std::string_view gbkTitle, int pageWidthTenths = 2100,

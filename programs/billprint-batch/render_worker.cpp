@@ -73,24 +73,18 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return {"failed", 0, "the PDF would overwrite the job file"};
   }
-  std::filesystem::remove(request.partPath, ignored);  // a stopped run's leftover
   int pages = 0;
-  {
-    PdfPageWriter pdf(request.partPath, job.Title());
-    fonts.ReleaseFontFilePages(job.Long());
-    pdf.UseFonts(fonts);
-    job.Run([&](Page& page) {
-      if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
-      pdf.WritePage(page);
-      ++pages;
-    });
-    pdf.Finish();
-  }
-  if (std::rename(request.partPath.c_str(), request.pdfPath.c_str()) != 0) {
-    const std::string reason = std::error_code(errno, std::generic_category()).message();
-    std::filesystem::remove(request.partPath, ignored);
-    return {"failed", 0, "Cannot write PDF file " + request.pdfPath + ": " + reason};
-  }
+  // Written as billprint-render writes it: without a name until it is
+  // complete, then linked (or renamed) into place.
+  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath);
+  fonts.ReleaseFontFilePages(job.Long());
+  pdf.UseFonts(fonts);
+  job.Run([&](Page& page) {
+    if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
+    pdf.WritePage(page);
+    ++pages;
+  });
+  pdf.Finish();
   return {"printed", pages, {}};
 }
 

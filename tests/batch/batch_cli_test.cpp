@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "billprint_version.h"
+#include "programs/billprint-batch/job_names.h"
 #include "tests/output/command_output.h"
 
 extern char** environ;
@@ -187,8 +188,11 @@ TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
       EXPECT_EQ(PdfPageCount(out.File(name)), 2) << "half file " << name;
     }
   }
-  // What a worker killed outright would leave behind.
-  WriteFile(out.File(".acct-0024.pdf.part.Xy12Ab"), "%PDF-1.4\n");
+  // What a worker killed outright would leave behind where the file system
+  // cannot write a file without a name.
+  std::string leftover = PartPathFor(out.Path(), "acct-0024.job");
+  leftover.replace(leftover.size() - 6, 6, "Xy12Ab");
+  WriteFile(leftover, "%PDF-1.4\n");
 
   const CommandResult resume =
       RunCommand(kBatch, {"--out", out.Path(), "--report", "-", jobs.Path()});
@@ -211,6 +215,54 @@ TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(std::count(forced.out.begin(), forced.out.end(), '\n'), 24);
   EXPECT_FALSE(Has(forced.out, "skipped"));
+}
+
+// A PDF is written without a name until it is complete: the run removes no
+// file it did not make (a job's PDF whose name looks like a part file, a
+// user's file), only leftovers named as it names them; a job whose PDF name
+// fits prints however long its name; --force replaces a PDF in one step,
+// never writing into the old file.
+TEST(BillprintBatch, PartFilesTakeNoNameFromAPdfOrAnotherFile) {
+  TempFolder jobs;
+  TempFolder out;
+  const std::string longStem(250, 'n');  // its PDF's name is 254 bytes
+  WriteFile(jobs.File(".x.pdf.part.job"), ReadFile(kExample));
+  WriteFile(jobs.File(longStem + ".job"), ReadFile(kExample));
+  WriteFile(out.File(".notes.pdf.part.mine"), "keep");
+  std::string leftover = PartPathFor(out.Path(), "gone.job");
+  leftover.replace(leftover.size() - 6, 6, "Ab12Cd");
+  WriteFile(leftover, "%PDF-1.4\n");
+
+  const std::vector<std::string> args{"--out", out.Path(), "--report", "-", jobs.Path()};
+  const CommandResult first = RunCommand(kBatch, args);
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  for (const std::string& name : {std::string(".x.pdf.part"), longStem}) {
+    EXPECT_TRUE(Has(ReportByJob(first.out)[name + ".job"], R"("status": "printed")")) << first.out;
+    EXPECT_EQ(PdfPageCount(out.File(name + ".pdf")), 2) << name;
+  }
+  EXPECT_EQ(ReadFile(out.File(".notes.pdf.part.mine")), "keep");
+  EXPECT_FALSE(FileExists(leftover));
+
+  const CommandResult second = RunCommand(kBatch, args);
+  EXPECT_EQ(second.status, 0) << second.err;
+  for (const std::string& name : {std::string(".x.pdf.part"), longStem}) {
+    EXPECT_TRUE(Has(ReportByJob(second.out)[name + ".job"], R"("status": "skipped")"))
+        << second.out;
+    EXPECT_EQ(PdfPageCount(out.File(name + ".pdf")), 2) << name;
+  }
+
+  // A second name of the old PDF keeps the old bytes.
+  const std::string old = ReadFile(out.File(".x.pdf.part.pdf"));
+  ASSERT_EQ(link(out.File(".x.pdf.part.pdf").c_str(), out.File("old").c_str()), 0);
+  std::vector<std::string> forced = args;
+  forced.insert(forced.begin(), "--force");
+  const CommandResult third = RunCommand(kBatch, forced);
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_TRUE(Has(third.out, R"("status": "printed")")) << third.out;
+  EXPECT_EQ(ReadFile(out.File("old")), old);
+  EXPECT_EQ(PdfPageCount(out.File(".x.pdf.part.pdf")), 2);
+  EXPECT_EQ(HiddenNames(out),
+            (std::vector<std::string>{".notes.pdf.part.mine", ".x.pdf.part.pdf"}));
 }
 
 TEST(BillprintBatch, TwoJobsWritingOnePdfAreCaught) {
