@@ -82,19 +82,34 @@ void FillRandomLetters(std::string& name) {
 
 }  // namespace
 
+OutputTarget InspectOutputPath(const std::string& path, const std::string& what) {
+  const auto refuse = [&](const std::string& reason) {
+    throw BillprintError("Cannot write " + what + " " + path + ": " + reason);
+  };
+  if (path.empty()) refuse("no file name given");
+  struct stat info {};
+  OutputTarget target;
+  target.exists = ::lstat(path.c_str(), &info) == 0;
+  if (!target.exists && errno != ENOENT) refuse(ErrorText(errno));
+  if (!target.exists) return target;
+  if (S_ISLNK(info.st_mode)) {
+    refuse("it is a symbolic link (an output is never written through a link)");
+  }
+  if (S_ISDIR(info.st_mode)) refuse("it is a folder");
+  target.stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+  if (!target.stream && !S_ISREG(info.st_mode)) {
+    refuse("it is neither a regular file nor a character device nor a FIFO");
+  }
+  target.mode = static_cast<mode_t>(info.st_mode & 07777);
+  return target;
+}
+
 OutputFile::OutputFile(std::string path, std::string what, std::string temporaryTemplate)
     : path_(std::move(path)),
       what_(std::move(what)),
       temporaryTemplate_(std::move(temporaryTemplate)) {
-  if (path_.empty()) Fail("no file name given");
-  struct stat info {};
-  const bool exists = ::lstat(path_.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) Fail(ErrorText(errno));
-  if (exists && S_ISLNK(info.st_mode)) {
-    Fail("it is a symbolic link (an output is never written through a link)");
-  }
-  if (exists && S_ISDIR(info.st_mode)) Fail("it is a folder");
-  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+  const OutputTarget target = InspectOutputPath(path_, what_);
+  if (target.stream) {
     // A device or a pipe takes the bytes as they come; it cannot be replaced.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) Fail(ErrorText(errno));
@@ -102,11 +117,9 @@ OutputFile::OutputFile(std::string path, std::string what, std::string temporary
     if (::fstat(fd_, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
       Fail("it changed while it was opened");
     }
-  } else if (exists && !S_ISREG(info.st_mode)) {
-    Fail("it is neither a regular file nor a character device nor a FIFO");
   } else {
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    const mode_t mode = exists ? static_cast<mode_t>(info.st_mode & 07777) : NewFileMode();
+    const mode_t mode = target.exists ? target.mode : NewFileMode();
     // A file without a name, in the folder of the path: nothing is left to
     // remove when the program stops or crashes before Commit.
     fd_ = CanLinkUnnamedFiles() ? ::open(FolderOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,

@@ -17,6 +17,8 @@
 // Every write is checked: a short write or a write error (a full disk, a
 // file-size limit) is kept and makes Commit fail, whatever the writer (Qt's
 // PDF engine ignores the results of its writes) did after it.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -24,6 +26,18 @@
 class QIODevice;
 
 namespace billprint {
+
+// What an output path holds now, as OutputFile takes it.
+struct OutputTarget {
+  bool exists = false;
+  bool stream = false;  // a character device or a FIFO: written directly
+  mode_t mode = 0;      // of an existing file
+};
+// Throws BillprintError "Cannot write <what> <path>: <reason>" for a path
+// that no output is written to: a symbolic link, a folder, any other kind of
+// file than a regular one, a character device or a FIFO, or a path that
+// cannot be looked at.
+OutputTarget InspectOutputPath(const std::string& path, const std::string& what);
 
 class OutputFile {
  public:

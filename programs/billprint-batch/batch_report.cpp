@@ -1,5 +1,6 @@
 #include "programs/billprint-batch/batch_report.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,14 @@ BatchReport::BatchReport(const std::string& reportPath) : terminal_(isatty(2) !=
     file_ = stdout;
     return;
   }
-  file_ = std::fopen(reportPath.c_str(), "w");
+  // Never through a link that took the name after RefuseReportPath looked.
+  const int fd =
+      open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (file_ == nullptr) {
-    throw UsageError("cannot create the report " + reportPath + ": " + std::strerror(errno));
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    throw UsageError("Cannot write report file " + reportPath + ": " + std::strerror(error));
   }
   ownsFile_ = true;
 }

@@ -15,6 +15,7 @@
 #include "programs/billprint-batch/job_names.h"
 #include "programs/billprint-batch/job_source.h"
 #include "programs/billprint-batch/output_folder.h"
+#include "programs/billprint-batch/report_path.h"
 #include "programs/billprint-batch/worker_pool.h"
 #include "programs/billprint-render/render_options.h"
 
@@ -55,6 +56,12 @@ std::string Today() {
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
+  try {
+    RefuseReportPath(options);  // before anything is made
+  } catch (const UsageError& usage) {
+    std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
+    return 2;
+  }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
   if (!std::filesystem::is_directory(options.outDir)) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -428,6 +429,98 @@ TEST(BatchAndCheck, JobNamesInJsonLeadBackToTheirFiles) {
       EXPECT_FALSE(Has(check.out, "_bytes")) << check.out;
     }
   }
+}
+
+// --report is an output like billprint-render's: a report that would
+// overwrite a job of the run or a --from list, a symbolic link, a folder or a
+// device is refused in render's words, before anything is written.
+TEST(BillprintBatch, ReportPathsThatNoOutputTakesAreRefused) {
+  struct ReportCase {
+    const char* what;
+    // Makes what the case needs in the job folder j; the report path and the
+    // arguments after it.
+    std::function<std::pair<std::string, std::vector<std::string>>(const std::string& j)> make;
+    const char* message;  // render's words
+  };
+  const std::string overwrite = "an output would overwrite the job ";
+  const std::string link = "it is a symbolic link (an output is never written through a link)";
+  const std::vector<ReportCase> cases = {
+      {"a_job_file",
+       [](const std::string& j) {
+         return std::pair{j + "/a.job", std::vector<std::string>{j + "/a.job"}};
+       },
+       "an output would overwrite the job file "},
+      {"a_job_file_by_another_spelling",
+       [](const std::string& j) {
+         std::filesystem::create_directory(j + "/sub");
+         return std::pair{j + "/sub/../a.job", std::vector<std::string>{j + "/a.job"}};
+       },
+       "an output would overwrite the job file "},
+      {"a_job_of_a_folder",
+       [](const std::string& j) {
+         return std::pair{j + "/report.job", std::vector<std::string>{j}};
+       },
+       "an output would overwrite the job file "},
+      {"the_job_list",
+       [](const std::string& j) {
+         WriteFile(j + "/list", j + "/a.job\n");
+         return std::pair{j + "/list", std::vector<std::string>{"--from", j + "/list"}};
+       },
+       "an output would overwrite the job list "},
+      {"a_symbolic_link",
+       [](const std::string& j) {
+         std::filesystem::create_symlink(j + "/target", j + "/report.jsonl");
+         return std::pair{j + "/report.jsonl", std::vector<std::string>{j + "/a.job"}};
+       },
+       "Cannot write report file "},
+      {"a_folder",
+       [](const std::string& j) {
+         std::filesystem::create_directory(j + "/reports");
+         return std::pair{j + "/reports", std::vector<std::string>{j + "/a.job"}};
+       },
+       ": it is a folder"},
+      {"a_device",
+       [](const std::string& j) {
+         return std::pair{std::string("/dev/null"), std::vector<std::string>{j + "/a.job"}};
+       },
+       "Cannot write report file /dev/null: it is a device"},
+  };
+  for (const ReportCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    TempFolder jobs;
+    TempFolder out;
+    WriteFile(jobs.File("a.job"), ReadFile(kExample));
+    const auto [report, rest] = row.make(jobs.Path());
+    std::vector<std::string> args{"--out", out.File("pdf"), "--report", report};
+    args.insert(args.end(), rest.begin(), rest.end());
+    const CommandResult run = RunCommand(kBatch, args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(Has(run.err, row.message)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(FileExists(out.File("pdf"))) << "nothing is made";
+    EXPECT_EQ(ReadFile(jobs.File("a.job")), ReadFile(kExample));
+    EXPECT_FALSE(FileExists(jobs.File("target")));
+  }
+  // The same words as billprint-render's for its own outputs.
+  TempFolder jobs;
+  WriteFile(jobs.File("a.job"), ReadFile(kExample));
+  std::filesystem::create_symlink(jobs.File("target"), jobs.File("out.pdf"));
+  const CommandResult render =
+      RunCommand(kRender, {"--pdf", jobs.File("out.pdf"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(render.err, link)) << render.err;
+  const CommandResult onJob =
+      RunCommand(kRender, {"--json", jobs.File("a.job"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(onJob.err, overwrite + "file " + jobs.File("a.job") + "; nothing written"))
+      << onJob.err;
+  TempFolder out;
+  const CommandResult batch = RunCommand(
+      kBatch, {"--out", out.Path(), "--report", jobs.File("out.pdf"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(batch.err, "Cannot write report file " + jobs.File("out.pdf") + ": " + link))
+      << batch.err;
+  const CommandResult batchOnJob =
+      RunCommand(kBatch, {"--out", out.Path(), "--report", jobs.File("a.job"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(batchOnJob.err, overwrite + "file " + jobs.File("a.job") + "; nothing written"))
+      << batchOnJob.err;
 }
 
 TEST(BillprintBatch, UsageErrorsExitWithTwo) {
