@@ -11,4 +11,8 @@ namespace billprint {
 // (a file name in another encoding) becomes U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// Whether every byte of text belongs to a valid UTF-8 sequence (no overlong
+// forms, no surrogates), so that AppendJsonString keeps it exactly.
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace billprint

@@ -7,12 +7,14 @@
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "job/control_lines.h"
+#include "job/error_text.h"
 #include "job/header_fields_shown.h"
 #include "job/job_lines.h"
 #include "job/record_line_form.h"
 #include "job/text_encoding_scan.h"
 #include "statement/gbk_text.h"
 #include "statement/header_record.h"
+#include "statement/record_fields.h"
 #include "statement/record_table.h"
 #include "statement/statement_data.h"
 
@@ -43,15 +45,8 @@ JobProblem Problem(JobProblemKind kind, int line, std::string message) {
 
 // Fields of a holding or transaction record as the table splitter counts them.
 int TableFieldCount(std::string_view line, char delimiter) {
-  const std::string_view separator(&delimiter, 1);
-  std::string_view rest = line;
   int fields = 0;
-  while (!rest.empty()) {
-    ++fields;
-    const std::size_t p = FindGbk(rest, separator);
-    if (p == 0) break;
-    rest = TrimBlanks(rest.substr(std::min(p + 1, rest.size())));
-  }
+  SplitRecordFields(line, std::string_view(&delimiter, 1), [&](const RecordField&) { ++fields; });
   return fields;
 }
 
@@ -85,7 +80,11 @@ void CheckSplit(std::vector<JobProblem>& problems, int lineNumber, std::string_v
                         " and quote " + Quoted(quote);
   if (!given.clean) message += " (its form breaks at byte " + std::to_string(given.badByte) + ")";
   JobProblem problem = Problem(JobProblemKind::Split, lineNumber, "");
-  if (ownIsOther) {
+  if (given.quoteInCharacter) {
+    message +=
+        ": the quote there is the second byte of a double-byte character, so the value "
+        "before it ends in half a character";
+  } else if (ownIsOther) {
     message += "; it is written with delimiter " + Quoted(own->delimiter) + " and quote " +
                Quoted(own->quote);
     problem.delimiter.assign(1, own->delimiter);
@@ -236,7 +235,7 @@ JobCheck CheckJobFile(const std::string& path, char delimiter, char quote) {
     lines = JobLines::LoadFile(path);
   } catch (const BillprintError& error) {
     JobCheck check;
-    check.problems.push_back(Problem(JobProblemKind::Unreadable, 0, GbkToUtf8(error.what())));
+    check.problems.push_back(Problem(JobProblemKind::Unreadable, 0, ErrorTextUtf8(error)));
     return check;
   }
   return CheckJobLines(lines, delimiter, quote);

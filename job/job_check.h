@@ -47,7 +47,8 @@ std::string_view JobProblemName(JobProblemKind kind);
 // delimiter and quote are one byte each.
 JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote);
 // Reads the file as a job run does; a file that cannot be read is one
-// Unreadable problem.
+// Unreadable problem. Throws std::bad_alloc when memory runs out (the caller
+// says so and goes on with its next file).
 JobCheck CheckJobFile(const std::string& path, char delimiter, char quote);
 
 }  // namespace billprint

@@ -4,45 +4,66 @@
 #include <string>
 
 #include "statement/gbk_text.h"
+#include "statement/record_fields.h"
 
 namespace billprint {
 namespace {
 
-// The line without the blanks after its last byte (the splitters ignore them).
+// The line without the blanks after its last byte.
 std::string_view WithoutTrailingBlanks(std::string_view line) {
   std::size_t end = line.size();
   while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
   return line.substr(0, end);
 }
 
+// Offset of the last character of text, whole GBK characters counted from
+// its start; text is not empty.
+std::size_t LastCharacterAt(std::string_view text) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) at = i;
+  return at;
+}
+
 }  // namespace
 
 RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, bool headerRecord) {
-  const std::string_view text = WithoutTrailingBlanks(line);
-  if (text.empty() || text.front() != quote) return {false, 0, 1};
-  // A field runs from just after its opening quote to the next separator:
-  // D Q for a header record, D for the other records.
+  if (line.empty() || line.front() != quote) return {false, 0, 1, false};
+  // The fields exactly as the record tables and the header record cut them.
   std::string separator(1, delimiter);
   if (headerRecord) separator.push_back(quote);
-  std::size_t start = 1;  // 0-based offset of the current field's value
-  int fields = 0;
-  for (;;) {
-    const std::string_view rest = text.substr(start);
-    const std::size_t p = FindGbk(rest, separator);                // 1-based, 0 when none
-    const std::size_t end = p == 0 ? text.size() : start + p - 1;  // offset of D (or the end)
-    ++fields;
-    // The field must close with its own quote right before D (or the line's end).
-    if (end <= start || text[end - 1] != quote) return {false, 0, end == 0 ? 1 : end};
-    if (p == 0) break;
-    if (headerRecord) {
-      start = end + 2;  // past D Q
-    } else {
-      // The next field opens with Q right after D.
-      if (end + 1 >= text.size() || text[end + 1] != quote) return {false, 0, end + 2};
-      start = end + 2;
+  RecordForm form{true, 0, 0, false};
+  std::size_t separatorAt = 0;  // 0-based offset of the separator before the field
+  bool ended = false;           // the final field was seen
+  SplitRecordFields(line, separator, [&](const RecordField& field) {
+    if (!form.clean) return;
+    const auto offset = static_cast<std::size_t>(field.raw.data() - line.data());
+    const bool first = form.fields == 0;
+    ++form.fields;
+    ended = field.final;
+    // A holding or transaction record's field opens with the byte after D,
+    // which the split drops as its opening quote.
+    if (!first && !headerRecord && line[separatorAt + 1] != quote) {
+      form = {false, 0, separatorAt + 2, false};
+      return;
     }
-  }
-  return {true, fields, 0};
+    // The value must close with its own quote: a character of one byte, not
+    // the second byte of a double-byte character. The first field's value
+    // starts after its opening quote.
+    const std::string_view value = field.raw.substr(first ? 1 : 0);
+    const std::size_t end = offset + field.raw.size();  // 0-based offset of the separator
+    separatorAt = end;
+    if (value.empty()) {
+      form = {false, 0, end == 0 ? 1 : end, false};
+      return;
+    }
+    const std::size_t last = LastCharacterAt(value);
+    if (value.size() - last != 1 || value[last] != quote) {
+      form = {false, 0, end, value.size() - last == 2 && value.back() == quote};
+    }
+  });
+  if (form.clean && !ended) form = {false, 0, separatorAt + 2, false};  // nothing after the last D
+  if (!form.clean) form.fields = 0;
+  return form;
 }
 
 std::optional<DelimiterAndQuote> InferDelimiterAndQuote(std::string_view line, bool headerRecord) {
@@ -58,7 +79,7 @@ std::optional<DelimiterAndQuote> InferDelimiterAndQuote(std::string_view line, b
       pair.delimiter == pair.quote) {
     return std::nullopt;
   }
-  if (!ReadRecordForm(text, pair.delimiter, pair.quote, headerRecord).clean) return std::nullopt;
+  if (!ReadRecordForm(line, pair.delimiter, pair.quote, headerRecord).clean) return std::nullopt;
   return pair;
 }
 

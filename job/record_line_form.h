@@ -15,8 +15,14 @@ struct RecordForm {
   bool clean = false;
   int fields = 0;           // when clean
   std::size_t badByte = 0;  // when not clean: 1-based byte where the form breaks
+  // When not clean: the byte at badByte is the quote, but as the second byte
+  // of a double-byte character; the value keeps the first byte alone.
+  bool quoteInCharacter = false;
 };
 
+// Reads the line's fields as the record tables and the header record split
+// it (SplitRecordFields): clean when every field opens and closes with the
+// quote, so that each value comes out exactly as written between them.
 RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, bool headerRecord);
 
 struct DelimiterAndQuote {

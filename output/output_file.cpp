@@ -2,12 +2,14 @@
 #include "output/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QIODevice>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "common/billprint_error.h"
@@ -44,19 +46,71 @@ mode_t NewFileMode() {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// An unnamed file (O_TMPFILE) is given its name through /proc/self/fd, which
+// needs no privilege (AT_EMPTY_PATH would).
+bool CanLinkUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// The errors of open(O_TMPFILE) from a kernel or file system without it.
+bool LacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// Six letters and digits, as mkstemp puts in place of its XXXXXX.
+void FillRandomLetters(std::string& name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const auto seed =
+        static_cast<unsigned long>(::getpid()) ^
+        static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(seed >> (i * 8));
+  }
+  for (std::size_t i = 0; i < sizeof bytes; ++i) {
+    name[name.size() - sizeof bytes + i] = kLetters[bytes[i] % (sizeof kLetters - 1)];
+  }
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path, std::string what)
-    : path_(std::move(path)), what_(std::move(what)) {
-  if (path_.empty()) Fail("no file name given");
+OutputTarget InspectOutputPath(const std::string& path, const std::string& what) {
+  const auto refuse = [&](const std::string& reason) {
+    throw BillprintError("Cannot write " + what + " " + path + ": " + reason);
+  };
+  if (path.empty()) refuse("no file name given");
   struct stat info {};
-  const bool exists = ::lstat(path_.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) Fail(ErrorText(errno));
-  if (exists && S_ISLNK(info.st_mode)) {
-    Fail("it is a symbolic link (an output is never written through a link)");
+  OutputTarget target;
+  target.exists = ::lstat(path.c_str(), &info) == 0;
+  if (!target.exists && errno != ENOENT) refuse(ErrorText(errno));
+  if (!target.exists) return target;
+  if (S_ISLNK(info.st_mode)) {
+    refuse("it is a symbolic link (an output is never written through a link)");
   }
-  if (exists && S_ISDIR(info.st_mode)) Fail("it is a folder");
-  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+  if (S_ISDIR(info.st_mode)) refuse("it is a folder");
+  target.stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+  if (!target.stream && !S_ISREG(info.st_mode)) {
+    refuse("it is neither a regular file nor a character device nor a FIFO");
+  }
+  target.mode = static_cast<mode_t>(info.st_mode & 07777);
+  return target;
+}
+
+OutputFile::OutputFile(std::string path, std::string what, std::string temporaryTemplate)
+    : path_(std::move(path)),
+      what_(std::move(what)),
+      temporaryTemplate_(std::move(temporaryTemplate)) {
+  const OutputTarget target = InspectOutputPath(path_, what_);
+  if (target.stream) {
     // A device or a pipe takes the bytes as they come; it cannot be replaced.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) Fail(ErrorText(errno));
@@ -64,18 +118,29 @@ OutputFile::OutputFile(std::string path, std::string what)
     if (::fstat(fd_, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
       Fail("it changed while it was opened");
     }
-  } else if (exists && !S_ISREG(info.st_mode)) {
-    Fail("it is neither a regular file nor a character device nor a FIFO");
   } else {
-    temporary_ = path_ + ".XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      temporary_.clear();
-      Fail(ErrorText(errno));
-    }
-    temporarySlot_ = RememberTemporaryFile(temporary_.c_str());
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    ::fchmod(fd_, exists ? static_cast<mode_t>(info.st_mode & 07777) : NewFileMode());
+    const mode_t mode = target.exists ? target.mode : NewFileMode();
+    // A file without a name, in the folder of the path: nothing is left to
+    // remove when the program stops or crashes before Commit.
+    fd_ = CanLinkUnnamedFiles() ? ::open(FolderOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                                         static_cast<mode_t>(0600))
+                                : -1;
+    if (fd_ >= 0) {
+      unnamed_ = true;
+    } else if (CanLinkUnnamedFiles() && !LacksUnnamedFiles(errno)) {
+      Fail(ErrorText(errno));
+    } else {
+      // The file system cannot: a named temporary file beside the path.
+      temporary_ = temporaryTemplate_.empty() ? path_ + ".XXXXXX" : temporaryTemplate_;
+      fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+      if (fd_ < 0) {
+        temporary_.clear();
+        Fail(ErrorText(errno));
+      }
+      temporarySlot_ = RememberTemporaryFile(temporary_.c_str());
+    }
+    ::fchmod(fd_, mode);
   }
   device_ = std::make_unique<OutputDevice>(*this);
 }
@@ -115,7 +180,19 @@ void OutputFile::Complete() {
   if (error_ != 0) Fail(ErrorText(error_));
   if (fd_ < 0) Fail("the file is already closed");
   // The data must be on disk before the name points at it.
-  if (!temporary_.empty() && ::fsync(fd_) != 0) Fail(ErrorText(errno));
+  if ((unnamed_ || !temporary_.empty()) && ::fsync(fd_) != 0) Fail(ErrorText(errno));
+  if (unnamed_ || !temporary_.empty()) {
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) {
+      device_id_ = info.st_dev;
+      inode_ = info.st_ino;
+    }
+  }
+  if (unnamed_) {
+    // Kept open: Commit names the file through its descriptor.
+    completed_ = true;
+    return;
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(ErrorText(errno));
@@ -124,6 +201,12 @@ void OutputFile::Complete() {
 
 void OutputFile::Commit() {
   Complete();
+  if (unnamed_) {
+    LinkIntoPlace();
+    unnamed_ = false;
+    ::close(fd_);  // on disk already (fsync)
+    fd_ = -1;
+  }
   if (!temporary_.empty()) {
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(ErrorText(errno));
     ForgetTemporaryFile(temporarySlot_);
@@ -133,9 +216,31 @@ void OutputFile::Commit() {
   device_->close();
 }
 
-void OutputFile::Drop() {
-  if (fd_ >= 0) ::close(fd_);
+void OutputFile::LinkIntoPlace() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+  if (errno != EEXIST) Fail(ErrorText(errno));
+  // A file is there (the one replaced, or one made since): a link takes no
+  // name that exists, so the file gets a name of its own beside it first and
+  // is renamed over the old one in one step.
+  std::string beside = temporaryTemplate_.empty() ? path_ + ".XXXXXX" : temporaryTemplate_;
+  for (int attempt = 0;; ++attempt) {
+    FillRandomLetters(beside);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+    if (errno != EEXIST || attempt >= 100) Fail(ErrorText(errno));
+  }
+  const int slot = RememberTemporaryFile(beside.c_str());
+  const bool renamed = ::rename(beside.c_str(), path_.c_str()) == 0;
+  const int error = errno;
+  if (!renamed) ::unlink(beside.c_str());
+  ForgetTemporaryFile(slot);
+  if (!renamed) Fail(ErrorText(error));
+}
+
+void OutputFile::Drop() noexcept {
+  if (fd_ >= 0) ::close(fd_);  // an unnamed file is gone with it
   fd_ = -1;
+  unnamed_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   ForgetTemporaryFile(temporarySlot_);
   temporarySlot_ = -1;

@@ -2,10 +2,15 @@
 #pragma once
 // An output file that is either whole or an error.
 //
-// A new file, or a regular file already at the path, is written to a
-// temporary file beside it and renamed into place only when every byte is
-// written and on disk: a failed write never leaves a half-written file, and
-// the file that was there stays until the new one is complete. An existing
+// A new file, or a regular file already at the path, is written as a file
+// without a name (O_TMPFILE) in the path's folder and given the path's name
+// only when every byte is written and on disk: a failed write or a crash
+// never leaves a half-written file nor a temporary one, and the file that was
+// there stays until the new one replaces it in one step (the new file is
+// linked beside it under a temporary name and renamed over it). Where the
+// file system cannot make a file without a name, the file is written under a
+// temporary name beside the path instead (path.XXXXXX, or a template of the
+// caller's) and renamed into place. An existing
 // character device or FIFO (a terminal, /dev/null, a pipe to a reader) is
 // written directly and never replaced. A symbolic link is refused, never
 // written through; so is a folder or any other kind of file.
@@ -13,6 +18,8 @@
 // Every write is checked: a short write or a write error (a full disk, a
 // file-size limit) is kept and makes Commit fail, whatever the writer (Qt's
 // PDF engine ignores the results of its writes) did after it.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -21,11 +28,25 @@ class QIODevice;
 
 namespace billprint {
 
+// What an output path holds now, as OutputFile takes it.
+struct OutputTarget {
+  bool exists = false;
+  bool stream = false;  // a character device or a FIFO: written directly
+  mode_t mode = 0;      // of an existing file
+};
+// Throws BillprintError "Cannot write <what> <path>: <reason>" for a path
+// that no output is written to: a symbolic link, a folder, any other kind of
+// file than a regular one, a character device or a FIFO, or a path that
+// cannot be looked at.
+OutputTarget InspectOutputPath(const std::string& path, const std::string& what);
+
 class OutputFile {
  public:
   // what names the kind of file in messages ("PDF file", "PNG file").
-  // Throws BillprintError when the file cannot be written at that path.
-  OutputFile(std::string path, std::string what);
+  // temporaryTemplate: the mkstemp template (ending in XXXXXX, in the path's
+  // folder) of a temporary name; empty for path.XXXXXX. Throws
+  // BillprintError when the file cannot be written at that path.
+  OutputFile(std::string path, std::string what, std::string temporaryTemplate = {});
   ~OutputFile();  // not committed: the temporary file is removed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -46,18 +67,30 @@ class OutputFile {
   // dropping the temporary file.
   [[noreturn]] void Fail(const std::string& reason);
 
+  // Closes and removes what was written, uncommitted; later writes fail.
+  // Never throws.
+  void Drop() noexcept;
+
   const std::string& Path() const { return path_; }
+  // The completed file's device and inode, which it keeps when Commit puts
+  // it in place; both 0 before Complete and for a device or FIFO.
+  dev_t FileDevice() const { return device_id_; }
+  ino_t FileInode() const { return inode_; }
 
  private:
-  void Drop();
+  void LinkIntoPlace();
 
   std::string path_;
   std::string what_;
-  std::string temporary_;  // empty when the path is written directly
+  std::string temporaryTemplate_;
+  bool unnamed_ = false;   // an O_TMPFILE file, named by Commit
+  std::string temporary_;  // the named temporary file, if any
   int temporarySlot_ = -1;
   int fd_ = -1;
   int error_ = 0;  // the first write error (errno)
   bool completed_ = false;
+  dev_t device_id_ = 0;
+  ino_t inode_ = 0;
   std::unique_ptr<QIODevice> device_;
 };
 

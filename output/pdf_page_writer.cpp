@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -23,8 +24,9 @@ constexpr int kPdfResolution = 1200;
 }  // namespace
 
 struct PdfPageWriter::State {
-  State(const std::string& path, int widthTenths, int heightTenths)
-      : file(std::make_unique<OutputFile>(path, "PDF file")),
+  State(const std::string& path, const std::string& temporaryTemplate, int widthTenths,
+        int heightTenths)
+      : file(std::make_unique<OutputFile>(path, "PDF file", temporaryTemplate)),
         writer(&file->Device()),
         width(widthTenths),
         height(heightTenths) {}
@@ -52,7 +54,14 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
     throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
   }
-  state_ = std::make_unique<State>(path, pageWidthTenths, pageHeightTenths);
+  state_ = std::make_unique<State>(path, std::string(), pageWidthTenths, pageHeightTenths);
+  Start(gbkTitle);
+}
+
+PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                             const std::string& temporaryTemplate) {
+  RequireGuiApplication("Writing a PDF file");
+  state_ = std::make_unique<State>(path, temporaryTemplate, 2100, 2970);
   Start(gbkTitle);
 }
 
@@ -82,8 +91,19 @@ void PdfPageWriter::Start(std::string_view gbkTitle) {
 }
 
 PdfPageWriter::~PdfPageWriter() {
-  // Unfinished: end the painter before the writer goes; the file is dropped.
-  if (state_ && state_->painter.isActive()) state_->painter.end();
+  if (!state_ || !state_->painter.isActive()) return;
+  // Unfinished (a failed run, memory that ran out): the file is dropped
+  // first, so that nothing more reaches the disk, and the painter is ended
+  // before the writer goes. The engine is told that it is done beforehand:
+  // ending would otherwise write the document's tail (its fonts above all),
+  // which needs memory that may be just what ran out, and QPainter's own
+  // destructor would try that again. A destructor never throws.
+  if (state_->file) state_->file->Drop();
+  if (QPaintEngine* engine = state_->painter.paintEngine()) engine->setActive(false);
+  try {
+    state_->painter.end();
+  } catch (...) {
+  }
 }
 
 void PdfPageWriter::UseFonts(PageFonts& fonts) {
@@ -116,6 +136,11 @@ void PdfPageWriter::Finish() {
 
 void PdfPageWriter::Commit() {
   if (state_ && state_->file) state_->file->Commit();
+}
+
+std::optional<std::pair<dev_t, ino_t>> PdfPageWriter::FileIdentity() const {
+  if (!state_ || !state_->file || state_->file->FileInode() == 0) return std::nullopt;
+  return std::make_pair(state_->file->FileDevice(), state_->file->FileInode());
 }
 
 }  // namespace billprint

@@ -2,9 +2,13 @@
 #pragma once
 // A PDF file written page by page as a report run hands its pages over, so a
 // long report is never held whole. The file appears under its name only when
-// Finish succeeds; until then it is a temporary file beside it, removed when
-// the writer is dropped unfinished.
+// Finish succeeds; until then it is a file without a name (or a temporary
+// file beside it), gone when the writer is dropped unfinished.
+#include <sys/types.h>
+
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -23,6 +27,10 @@ class PdfPageWriter : public PageWriter {
   // cannot be created. Needs a QGuiApplication.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
+  // An A4 document whose temporary name, where the file system needs one,
+  // follows temporaryTemplate (see OutputFile).
+  PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                const std::string& temporaryTemplate);
   // The same document into a device of the caller's (a print job held in
   // memory); Finish then only closes the document.
   PdfPageWriter(QIODevice& device, std::string_view gbkTitle, int pageWidthTenths = 2100,
@@ -41,6 +49,9 @@ class PdfPageWriter : public PageWriter {
   void Finish() override;
   // Renames the finished file into place (nothing for a caller's device).
   void Commit() override;
+  // The finished file's device and inode, which it keeps in place; nullopt
+  // before Finish and for a caller's device.
+  std::optional<std::pair<dev_t, ino_t>> FileIdentity() const;
 
  private:
   struct State;

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "statement/gbk_text.h"
+#include "statement/record_fields.h"
 
 namespace billprint {
 
 namespace {
 
-char AsciiUpper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
+char AsciiUpper(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
+}
 
 // Does text continue at offset i with pattern, ASCII letters compared without case?
 bool MatchesAt(std::string_view text, std::size_t i, std::string_view pattern) {
@@ -49,22 +52,16 @@ void SplitHeaderFields(std::string_view line, std::string_view delimiter, std::s
   pattern.reserve(delimiter.size() + quote.size());
   pattern.append(delimiter).append(quote);
 
-  std::string_view rest = line;
   int number = 1;
-  while (!rest.empty()) {
-    const std::size_t p = FindGbk(rest, pattern);
-    if (p == 0) break;
-    const std::string_view raw = p > 2 ? rest.substr(0, p - 2) : std::string_view{};
-    const std::string value = RemoveQuotes(TrimBlanks(raw), quote);
-    if (field) field(number, value);
-    // The delimiter and the next field's opening quote go with the value.
-    rest = TrimBlanks(rest.substr(p + 1 < rest.size() ? p + 1 : rest.size()));
+  SplitRecordFields(line, pattern, [&](const RecordField& split) {
+    if (split.final) {
+      // The final closing quote is dropped; no other quote is removed.
+      if (lastField) lastField(TrimBlanks(split.kept));
+      return;
+    }
+    if (field) field(number, RemoveQuotes(TrimBlanks(split.kept), quote));
     ++number;
-  }
-  if (!rest.empty() && lastField) {
-    // The final closing quote is dropped; no other quote is removed.
-    lastField(TrimBlanks(rest.substr(0, rest.size() - 1)));
-  }
+  });
 }
 
 }  // namespace billprint

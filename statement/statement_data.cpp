@@ -5,6 +5,7 @@
 
 #include "common/billprint_error.h"
 #include "statement/gbk_text.h"
+#include "statement/record_fields.h"
 
 namespace billprint {
 
@@ -137,20 +138,10 @@ void StatementData::LoadRecordTables() {
 
 void StatementData::SplitTableLine(std::string_view line, std::string_view delimiter,
                                    RecordTable& table) {
-  std::string_view rest = line;
   int column = 1;
-  while (!rest.empty()) {
-    const std::size_t p = FindGbk(rest, delimiter);
-    if (p == 0) {
-      // The final field: the closing quote is the line's last byte.
-      table.SetColumn(column, TrimBlanks(rest.substr(0, rest.size() - 1)));
-      return;
-    }
-    table.SetColumn(column, TrimBlanks(p > 2 ? rest.substr(0, p - 2) : std::string_view{}));
-    // The delimiter and the next field's opening quote go with the value.
-    rest = TrimBlanks(rest.substr(p + 1 < rest.size() ? p + 1 : rest.size()));
-    ++column;
-  }
+  SplitRecordFields(line, delimiter, [&](const RecordField& field) {
+    table.SetColumn(column++, TrimBlanks(field.kept));
+  });
 }
 
 void StatementData::ReleaseRecordTables() {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/batch_report.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "common/json_string.h"
+#include "job/file_name_text.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace billprint {
@@ -17,9 +19,14 @@ BatchReport::BatchReport(const std::string& reportPath) : terminal_(isatty(2) !=
     file_ = stdout;
     return;
   }
-  file_ = std::fopen(reportPath.c_str(), "w");
+  // Never through a link that took the name after RefuseReportPath looked.
+  const int fd =
+      open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (file_ == nullptr) {
-    throw UsageError("cannot create the report " + reportPath + ": " + std::strerror(errno));
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    throw UsageError("Cannot write report file " + reportPath + ": " + std::strerror(error));
   }
   ownsFile_ = true;
 }
@@ -34,10 +41,11 @@ void BatchReport::Add(const JobOutcome& outcome) {
   if (outcome.status == "failed") ++failed_;
   if (outcome.status == "no-layout") ++noLayout_;
   if (file_ != nullptr) {
-    std::string line = "{\"job\": ";
-    AppendJsonString(line, outcome.job);
-    line += ", \"pdf\": ";
-    AppendJsonString(line, outcome.pdf);
+    // A name that is not UTF-8 comes as GBK text with its exact bytes beside it.
+    std::string line = "{";
+    AppendJsonFileName(line, "job", outcome.job);
+    line += ", ";
+    AppendJsonFileName(line, "pdf", outcome.pdf);
     line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
     line += ", \"message\": ";

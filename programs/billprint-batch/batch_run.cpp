@@ -10,11 +10,13 @@
 #include <system_error>
 #include <vector>
 
+#include "job/file_name_text.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/job_names.h"
 #include "programs/billprint-batch/job_source.h"
 #include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
+#include "programs/billprint-batch/report_path.h"
 #include "programs/billprint-batch/run_lock.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
@@ -78,6 +80,12 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
+  try {
+    RefuseReportPath(options);  // before anything is made
+  } catch (const UsageError& usage) {
+    std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
+    return 2;
+  }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
   if (!std::filesystem::is_directory(options.outDir)) {
@@ -138,7 +146,7 @@ int RunBatch(const BatchOptions& options) {
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
       if (!claimed.Claim(outcome.pdf)) {
         outcome.status = "failed";
-        outcome.message = "another job of this run writes the same PDF " + outcome.pdf;
+        outcome.message = "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
         report->Add(outcome);
         continue;
       }

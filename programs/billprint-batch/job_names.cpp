@@ -46,17 +46,36 @@ std::string PdfPathFor(const std::string& outDir, std::string_view jobPath) {
 }
 
 std::string PartPathFor(const std::string& outDir, std::string_view jobPath) {
-  return Joined(outDir, "." + JobStem(jobPath) + std::string(kPartSuffix));
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::uint64_t hash = StableHash(JobStem(jobPath));
+  std::string name = ".";
+  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kHex[(hash >> shift) & 0xF]);
+  name.append(kPartSuffix);
+  name.append(".XXXXXX");
+  return Joined(outDir, name);
 }
 
-std::string StemOfPartFile(std::string_view fileName) {
-  if (fileName.size() <= kPartSuffix.size() + 1 || fileName[0] != '.') return {};
-  const auto at = fileName.rfind(kPartSuffix);
-  if (at == std::string_view::npos || at < 2) return {};
-  // ".<stem>.pdf.part" or the writer's ".<stem>.pdf.part.XXXXXX".
-  const std::string_view after = fileName.substr(at + kPartSuffix.size());
-  if (!after.empty() && after[0] != '.') return {};
-  return std::string(fileName.substr(1, at - 1));
+std::optional<std::uint64_t> StemHashOfPartFile(std::string_view fileName) {
+  // "." 16 hex digits ".pdf.part." 6 letters or digits.
+  constexpr std::size_t kDigits = 16;
+  constexpr std::size_t kRandom = 6;
+  if (fileName.size() != 1 + kDigits + kPartSuffix.size() + 1 + kRandom || fileName[0] != '.' ||
+      fileName.substr(1 + kDigits, kPartSuffix.size()) != kPartSuffix ||
+      fileName[1 + kDigits + kPartSuffix.size()] != '.') {
+    return std::nullopt;
+  }
+  std::uint64_t hash = 0;
+  for (const char c : fileName.substr(1, kDigits)) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(c >= 'a' && c <= 'f')) return std::nullopt;
+    hash = hash << 4 | static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
+  }
+  for (const char c : fileName.substr(fileName.size() - kRandom)) {
+    if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) {
+      return std::nullopt;
+    }
+  }
+  return hash;
 }
 
 }  // namespace billprint

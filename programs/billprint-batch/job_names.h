@@ -4,6 +4,7 @@
 // extension>.pdf; the shard of a job is a stable hash of that same name, so
 // that the jobs writing one PDF name always fall into one shard.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,14 @@ std::uint64_t StableHash(std::string_view text);
 int ShardOf(std::string_view jobPath, int shardCount);
 
 std::string PdfPathFor(const std::string& outDir, std::string_view jobPath);
-// Where the PDF is written before it is renamed into place: a hidden name
-// beside it ("DIR/.<stem>.pdf.part"; the writer itself adds a random suffix
-// while writing).
+// The name a PDF is written under while it is being written, where the file
+// system cannot write a file without a name (O_TMPFILE): a template for
+// mkstemp beside the PDF, "DIR/.<16 hex digits of the stem's StableHash>.pdf.part.XXXXXX".
+// It is no longer than any PDF name, never ends in ".pdf" (so it is never a
+// PDF's name) and tells the stem's shard.
 std::string PartPathFor(const std::string& outDir, std::string_view jobPath);
-// The stem a leftover part file belongs to; empty when name is no part file.
-std::string StemOfPartFile(std::string_view fileName);
+// The stem hash of a file named as PartPathFor names them (its XXXXXX
+// letters and digits); nothing for any other name.
+std::optional<std::uint64_t> StemHashOfPartFile(std::string_view fileName);
 
 }  // namespace billprint

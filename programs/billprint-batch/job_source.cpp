@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "job/file_name_text.h"
 #include "programs/billprint-batch/job_names.h"
 
 namespace billprint {
@@ -45,8 +46,8 @@ std::optional<JobEntry> JobSource::NextUnfiltered() {
         folder_->increment(error);
         if (error) {
           folder_.reset();
-          return JobEntry{folderPath_,
-                          "Cannot read folder " + folderPath_ + ": " + error.message()};
+          return JobEntry{folderPath_, "Cannot read folder " + FileNameUtf8(folderPath_) + ": " +
+                                           error.message()};
         }
         std::error_code ignored;
         if (entry.path().extension() == ".job" && entry.is_regular_file(ignored)) {
@@ -94,7 +95,8 @@ bool JobSource::OpenNextSource(std::optional<JobEntry>& entry) {
     list_ = std::fopen(source.c_str(), "rb");
     listIsStdin_ = false;
     if (list_ == nullptr) {
-      entry = JobEntry{source, "Cannot open job list " + source + ": " + std::strerror(errno)};
+      entry = JobEntry{
+          source, "Cannot open job list " + FileNameUtf8(source) + ": " + std::strerror(errno)};
     }
     return true;
   }
@@ -104,7 +106,8 @@ bool JobSource::OpenNextSource(std::optional<JobEntry>& entry) {
     folderPath_ = source;
     if (error) {
       folder_.reset();
-      entry = JobEntry{source, "Cannot read folder " + source + ": " + error.message()};
+      entry =
+          JobEntry{source, "Cannot read folder " + FileNameUtf8(source) + ": " + error.message()};
     }
     return true;
   }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -65,11 +66,11 @@ int RemoveLeftoverParts(const std::string& outDir, int shardIndex, int shardCoun
   std::error_code error;
   for (std::filesystem::directory_iterator it(outDir, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    const std::string stem = StemOfPartFile(name);
-    if (stem.empty()) continue;
+    const std::optional<std::uint64_t> stemHash =
+        StemHashOfPartFile(it->path().filename().string());
+    if (!stemHash) continue;
     if (shardCount > 1 &&
-        static_cast<int>(StableHash(stem) % static_cast<std::uint64_t>(shardCount)) != shardIndex) {
+        static_cast<int>(*stemHash % static_cast<std::uint64_t>(shardCount)) != shardIndex) {
       continue;
     }
     std::error_code ignored;

@@ -21,8 +21,9 @@ PdfAtName InspectPdf(const std::string& path);
 
 bool IsCompletePdf(const std::string& path);
 
-// Removes the part files (see PartPathFor) that a stopped run of this shard
-// left in outDir. Returns how many were removed.
+// Removes the part files (named as PartPathFor names them, and only those)
+// that a stopped run of this shard left in outDir. Returns how many were
+// removed.
 int RemoveLeftoverParts(const std::string& outDir, int shardIndex, int shardCount);
 
 // The PDF names given out so far in this run, kept as 64-bit hashes (8 to 16

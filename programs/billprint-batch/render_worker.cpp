@@ -14,8 +14,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
+#include "job/error_text.h"
+#include "job/job_check.h"
+#include "job/render_job.h"
+#include "output/page_fonts.h"
+#include "output/pdf_page_writer.h"
+#include "output/report_fonts.h"
+#include "programs/billprint-batch/worker_channel.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "job/job_check.h"
@@ -92,29 +100,24 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return {"failed", 0, "the PDF would overwrite the job file"};
   }
-  std::filesystem::remove(request.partPath, ignored);  // a stopped run's leftover
   int pages = 0;
-  {
-    PdfPageWriter pdf(request.partPath, job.Title());
-    fonts.ReleaseFontFilePages(job.Long());
-    pdf.UseFonts(fonts);
-    job.Run([&](Page& page) {
-      if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
-      pdf.WritePage(page);
-      ++pages;
-    });
-    pdf.Finish();
-    pdf.Commit();
+  // Written as billprint-render writes it: without a name until it is
+  // complete, then linked (or renamed) into place.
+  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath);
+  fonts.ReleaseFontFilePages(job.Long());
+  pdf.UseFonts(fonts);
+  job.Run([&](Page& page) {
+    if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
+    pdf.WritePage(page);
+    ++pages;
+  });
+  pdf.Finish();
+  // The run learns which file this is before it takes the PDF's name, so a
+  // worker that dies right after still has its statement reported printed.
+  if (const auto identity = pdf.FileIdentity(); identity && beforeRename) {
+    beforeRename({pages, identity->first, identity->second});
   }
-  struct stat finished {};
-  if (beforeRename && stat(request.partPath.c_str(), &finished) == 0) {
-    beforeRename({pages, finished.st_dev, finished.st_ino});
-  }
-  if (std::rename(request.partPath.c_str(), request.pdfPath.c_str()) != 0) {
-    const std::string reason = std::error_code(errno, std::generic_category()).message();
-    std::filesystem::remove(request.partPath, ignored);
-    return {"failed", 0, "Cannot write PDF file " + request.pdfPath + ": " + reason};
-  }
+  pdf.Commit();
   return {"printed", pages, {}};
 }
 
@@ -140,9 +143,12 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
                           const std::function<void(const FinishedPdf&)>& beforeRename) {
   try {
     return Render(request, settings, fonts, beforeRename);
+  } catch (const std::bad_alloc&) {
+    // Everything the job held is given back by now; the worker goes on.
+    return {"failed", 0, "Out of memory"};
   } catch (const std::exception& error) {
-    // Messages are GBK (or ASCII) inside the program.
-    return {"failed", 0, GbkToUtf8(error.what())};
+    // As billprint-render words it.
+    return {"failed", 0, ErrorTextUtf8(error)};
   }
 }
 

@@ -23,6 +23,8 @@ struct WorkerSettings {
 struct RenderRequest {
   std::string jobPath;
   std::string pdfPath;
+  // The mkstemp template of the name the PDF is written under where the file
+  // system cannot write it without a name (PartPathFor).
   std::string partPath;
 };
 

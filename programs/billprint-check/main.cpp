@@ -6,12 +6,14 @@
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "billprint_version.h"
 #include "common/json_string.h"
+#include "job/file_name_text.h"
 #include "job/job_check.h"
 
 namespace {
@@ -120,8 +122,8 @@ void PrintText(const std::string& job, const billprint::JobCheck& check) {
 }
 
 void PrintJson(const std::string& job, const billprint::JobCheck& check) {
-  std::string line = "{\"job\": ";
-  billprint::AppendJsonString(line, job);
+  std::string line = "{";
+  billprint::AppendJsonFileName(line, "job", job);
   line += ", \"layout\": ";
   billprint::AppendJsonString(line, check.layoutKind);
   line += ", \"clean\": ";
@@ -163,8 +165,15 @@ int main(int argc, char** argv) {
   }
   int withProblems = 0;
   for (const std::string& job : options.jobs) {
-    const billprint::JobCheck check =
-        billprint::CheckJobFile(job, options.delimiter, options.quote);
+    billprint::JobCheck check;
+    try {
+      check = billprint::CheckJobFile(job, options.delimiter, options.quote);
+    } catch (const std::bad_alloc&) {
+      // The file's lines are given back by now: the next file is checked.
+      check = billprint::JobCheck{};
+      check.problems.push_back(
+          {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+    }
     if (!check.Clean()) ++withProblems;
     if (options.json) {
       PrintJson(job, check);

@@ -20,6 +20,7 @@
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "common/termination.h"
+#include "job/error_text.h"
 #include "job/job_lines.h"
 #include "job/render_job.h"
 #include "layouts/layout_registry.h"
@@ -135,15 +136,10 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << "billprint-render: Out of memory\n";
     return kExitJobFailed;
-  } catch (const billprint::FileOpenError& error) {
+  } catch (const std::exception& error) {
     // The launcher's error box keeps its designed text; here the system's
     // reason helps whoever runs the renderer.
-    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << ": "
-              << error.Reason() << '\n';
-    return kExitJobFailed;
-  } catch (const std::exception& error) {
-    // Messages are GBK (or ASCII) inside the program.
-    std::cerr << "billprint-render: " << billprint::GbkToUtf8(error.what()) << '\n';
+    std::cerr << "billprint-render: " << billprint::ErrorTextUtf8(error) << '\n';
     return kExitJobFailed;
   }
 }

@@ -84,6 +84,18 @@ std::vector<std::string> ExistingPngPages(const std::string& prefix) {
 
 }  // namespace
 
+bool WouldOverwrite(const std::string& output, const std::string& input) {
+  const Place place = PlaceOf(output);
+  for (const Place& inputPlace : JobPlaces(input)) {
+    if (place == inputPlace) return true;
+  }
+  return SameFile(output, input);
+}
+
+std::string OverwriteMessage(const std::string& what, const std::string& path) {
+  return "an output would overwrite the " + what + " " + path;
+}
+
 std::optional<std::string> OutputPathConflict(const RenderOptions& options) {
   struct Output {
     const char* option;
@@ -93,14 +105,10 @@ std::optional<std::string> OutputPathConflict(const RenderOptions& options) {
   if (options.pdfPath) files.push_back({"--pdf", *options.pdfPath});
   if (options.jsonPath && *options.jsonPath != "-") files.push_back({"--json", *options.jsonPath});
   const std::vector<Place> job = JobPlaces(options.jobPath);
-  const std::string onJob = "an output would overwrite the job file " + options.jobPath;
+  const std::string onJob = OverwriteMessage("job file", options.jobPath);
 
   for (const Output& file : files) {
-    const Place place = PlaceOf(file.path);
-    for (const Place& jobPlace : job) {
-      if (place == jobPlace) return onJob;
-    }
-    if (SameFile(file.path, options.jobPath)) return onJob;
+    if (WouldOverwrite(file.path, options.jobPath)) return onJob;
   }
   if (files.size() == 2 && (PlaceOf(files[0].path) == PlaceOf(files[1].path) ||
                             SameFile(files[0].path, files[1].path))) {

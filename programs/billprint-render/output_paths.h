@@ -11,6 +11,15 @@
 
 namespace billprint {
 
+// Whether writing a file at output would replace input, a file a run reads:
+// the same path by another spelling, through a link in its folder, or as a
+// second name of the same file, or input's target when input is a link.
+bool WouldOverwrite(const std::string& output, const std::string& input);
+
+// "an output would overwrite the <what> <path>": what names the input ("job
+// file"), path as given.
+std::string OverwriteMessage(const std::string& what, const std::string& path);
+
 // Why the outputs cannot be written as asked, or nothing when they can.
 std::optional<std::string> OutputPathConflict(const RenderOptions& options);
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include "billprint_version.h"
+#include "programs/billprint-batch/job_names.h"
 #include "tests/batch/batch_test_support.h"
+#include "tests/support/command_output.h"
 
 extern char** environ;
 
@@ -126,8 +129,11 @@ TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
       EXPECT_EQ(PdfPageCount(out.File(name)), 2) << "half file " << name;
     }
   }
-  // What a worker killed outright would leave behind.
-  WriteFile(out.File(".acct-0024.pdf.part.Xy12Ab"), "%PDF-1.4\n");
+  // What a worker killed outright would leave behind where the file system
+  // cannot write a file without a name.
+  std::string leftover = PartPathFor(out.Path(), "acct-0024.job");
+  leftover.replace(leftover.size() - 6, 6, "Xy12Ab");
+  WriteFile(leftover, "%PDF-1.4\n");
 
   const CommandResult resume =
       RunCommand(kBatch, {"--out", out.Path(), "--report", "-", jobs.Path()});
@@ -150,6 +156,54 @@ TEST(BillprintBatch, RunKilledMidwayResumesWhereItStopped) {
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(std::count(forced.out.begin(), forced.out.end(), '\n'), 24);
   EXPECT_FALSE(Has(forced.out, "skipped"));
+}
+
+// A PDF is written without a name until it is complete: the run removes no
+// file it did not make (a job's PDF whose name looks like a part file, a
+// user's file), only leftovers named as it names them; a job whose PDF name
+// fits prints however long its name; --force replaces a PDF in one step,
+// never writing into the old file.
+TEST(BillprintBatch, PartFilesTakeNoNameFromAPdfOrAnotherFile) {
+  TempFolder jobs;
+  TempFolder out;
+  const std::string longStem(250, 'n');  // its PDF's name is 254 bytes
+  WriteFile(jobs.File(".x.pdf.part.job"), ReadFile(kExample));
+  WriteFile(jobs.File(longStem + ".job"), ReadFile(kExample));
+  WriteFile(out.File(".notes.pdf.part.mine"), "keep");
+  std::string leftover = PartPathFor(out.Path(), "gone.job");
+  leftover.replace(leftover.size() - 6, 6, "Ab12Cd");
+  WriteFile(leftover, "%PDF-1.4\n");
+
+  const std::vector<std::string> args{"--out", out.Path(), "--report", "-", jobs.Path()};
+  const CommandResult first = RunCommand(kBatch, args);
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  for (const std::string& name : {std::string(".x.pdf.part"), longStem}) {
+    EXPECT_TRUE(Has(ReportByJob(first.out)[name + ".job"], R"("status": "printed")")) << first.out;
+    EXPECT_EQ(PdfPageCount(out.File(name + ".pdf")), 2) << name;
+  }
+  EXPECT_EQ(ReadFile(out.File(".notes.pdf.part.mine")), "keep");
+  EXPECT_FALSE(FileExists(leftover));
+
+  const CommandResult second = RunCommand(kBatch, args);
+  EXPECT_EQ(second.status, 0) << second.err;
+  for (const std::string& name : {std::string(".x.pdf.part"), longStem}) {
+    EXPECT_TRUE(Has(ReportByJob(second.out)[name + ".job"], R"("status": "skipped")"))
+        << second.out;
+    EXPECT_EQ(PdfPageCount(out.File(name + ".pdf")), 2) << name;
+  }
+
+  // A second name of the old PDF keeps the old bytes.
+  const std::string old = ReadFile(out.File(".x.pdf.part.pdf"));
+  ASSERT_EQ(link(out.File(".x.pdf.part.pdf").c_str(), out.File("old").c_str()), 0);
+  std::vector<std::string> forced = args;
+  forced.insert(forced.begin(), "--force");
+  const CommandResult third = RunCommand(kBatch, forced);
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_TRUE(Has(third.out, R"("status": "printed")")) << third.out;
+  EXPECT_EQ(ReadFile(out.File("old")), old);
+  EXPECT_EQ(PdfPageCount(out.File(".x.pdf.part.pdf")), 2);
+  EXPECT_EQ(HiddenNames(out),
+            (std::vector<std::string>{".notes.pdf.part.mine", ".x.pdf.part.pdf"}));
 }
 
 TEST(BillprintBatch, TwoJobsWritingOnePdfAreCaught) {
@@ -213,6 +267,200 @@ TEST(BillprintBatch, ShardsSplitTheJobsWithoutOverlap) {
   }
   EXPECT_EQ(seen.size(), 12u);
   for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
+}
+
+// The value of a string field of a report line (no escapes in it).
+std::string ReportField(const std::string& line, const std::string& field) {
+  const std::regex value("\"" + field + "\": \"([^\"]*)\"");
+  std::smatch match;
+  return std::regex_search(line, match, value) ? match[1].str() : "<no " + field + ">";
+}
+
+// A job that cannot be opened fails with billprint-render's words for it,
+// the system's reason included, in billprint-batch (with and without
+// --check) and in billprint-check.
+TEST(BatchAndCheck, UnopenableJobsKeepTheSystemsReason) {
+  TempFolder jobs;
+  TempFolder out;
+  WriteFile(jobs.File("plain.job"), ReadFile(kExample));
+  for (const std::string& job : {jobs.File("missing.job"), jobs.File("plain.job/inner.job")}) {
+    SCOPED_TRACE(job);
+    const CommandResult render = RunCommand(kRender, {"--json", out.File("x.json"), job});
+    ASSERT_EQ(render.status, 1);
+    const std::string prefix = "billprint-render: ";
+    ASSERT_EQ(render.err.rfind(prefix, 0), 0u) << render.err;
+    const std::string message =
+        render.err.substr(prefix.size(), render.err.size() - prefix.size() - 1);
+    EXPECT_TRUE(Has(message, "Cannot open file " + job + ": ")) << message;
+    for (const bool check : {false, true}) {
+      std::vector<std::string> args{"--out", out.Path(), "--report", "-"};
+      if (check) args.push_back("--check");
+      args.push_back(job);
+      const CommandResult batch = RunCommand(kBatch, args);
+      EXPECT_EQ(batch.status, 1);
+      const std::string line = ReportByJob(batch.out)[std::filesystem::path(job).filename()];
+      EXPECT_TRUE(Has(line, "\"status\": \"failed\"")) << line;
+      const std::string expected = check ? "1 problem found by --check: " + message : message;
+      EXPECT_EQ(ReportField(line, "message"), expected) << line;
+    }
+    const CommandResult checked = RunCommand(kCheck, {job});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_TRUE(Has(checked.out, job + ": unreadable: " + message + "\n")) << checked.out;
+  }
+}
+
+std::string PercentDecoded(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+// Job file names in the JSON of billprint-batch's report and of
+// billprint-check --json: UTF-8 as it is; GBK (as the launcher's job files are
+// often named) as its text, and any name that is not UTF-8 with its exact
+// bytes beside it, so that a report line leads back to its files.
+TEST(BatchAndCheck, JobNamesInJsonLeadBackToTheirFiles) {
+  struct NameCase {
+    const char* what;
+    std::string stem;  // bytes
+    std::string text;  // the "job" text of the stem (UTF-8)
+    bool bytesField;
+  };
+  const std::vector<NameCase> cases = {
+      {"utf8", "\xE6\x9D\x8E\xE5\x9B\x9B", "\xE6\x9D\x8E\xE5\x9B\x9B", false},
+      {"gbk", "\xD5\xC5\xC8\xFD", "\xE5\xBC\xA0\xE4\xB8\x89", true},
+      {"neither", "a\xFF\xFF", "a\xEF\xBF\xBD\xEF\xBF\xBD", true},
+  };
+  for (const NameCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    TempFolder jobs;
+    TempFolder out;
+    const std::string job = jobs.File(row.stem + ".job");
+    WriteFile(job, ReadFile(kExample));
+    const CommandResult batch =
+        RunCommand(kBatch, {"--out", out.Path(), "--report", "-", jobs.Path()});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    const std::string line = batch.out;
+    EXPECT_EQ(ReportField(line, "job"), jobs.Path() + "/" + row.text + ".job") << line;
+    EXPECT_EQ(ReportField(line, "pdf"), out.Path() + "/" + row.text + ".pdf") << line;
+    if (row.bytesField) {
+      EXPECT_EQ(PercentDecoded(ReportField(line, "job_bytes")), job) << line;
+      const std::string pdf = PercentDecoded(ReportField(line, "pdf_bytes"));
+      EXPECT_EQ(pdf, out.File(row.stem + ".pdf"));
+      EXPECT_EQ(PdfPageCount(pdf), 2);
+    } else {
+      EXPECT_FALSE(Has(line, "_bytes")) << line;
+      EXPECT_EQ(PdfPageCount(out.File(row.stem + ".pdf")), 2);
+    }
+
+    const CommandResult check = RunCommand(kCheck, {"--json", job});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(ReportField(check.out, "job"), jobs.Path() + "/" + row.text + ".job") << check.out;
+    if (row.bytesField) {
+      EXPECT_EQ(PercentDecoded(ReportField(check.out, "job_bytes")), job) << check.out;
+    } else {
+      EXPECT_FALSE(Has(check.out, "_bytes")) << check.out;
+    }
+  }
+}
+
+// --report is an output like billprint-render's: a report that would
+// overwrite a job of the run or a --from list, a symbolic link, a folder or a
+// device is refused in render's words, before anything is written.
+TEST(BillprintBatch, ReportPathsThatNoOutputTakesAreRefused) {
+  struct ReportCase {
+    const char* what;
+    // Makes what the case needs in the job folder j; the report path and the
+    // arguments after it.
+    std::function<std::pair<std::string, std::vector<std::string>>(const std::string& j)> make;
+    const char* message;  // render's words
+  };
+  const std::string overwrite = "an output would overwrite the job ";
+  const std::string link = "it is a symbolic link (an output is never written through a link)";
+  const std::vector<ReportCase> cases = {
+      {"a_job_file",
+       [](const std::string& j) {
+         return std::pair{j + "/a.job", std::vector<std::string>{j + "/a.job"}};
+       },
+       "an output would overwrite the job file "},
+      {"a_job_file_by_another_spelling",
+       [](const std::string& j) {
+         std::filesystem::create_directory(j + "/sub");
+         return std::pair{j + "/sub/../a.job", std::vector<std::string>{j + "/a.job"}};
+       },
+       "an output would overwrite the job file "},
+      {"a_job_of_a_folder",
+       [](const std::string& j) {
+         return std::pair{j + "/report.job", std::vector<std::string>{j}};
+       },
+       "an output would overwrite the job file "},
+      {"the_job_list",
+       [](const std::string& j) {
+         WriteFile(j + "/list", j + "/a.job\n");
+         return std::pair{j + "/list", std::vector<std::string>{"--from", j + "/list"}};
+       },
+       "an output would overwrite the job list "},
+      {"a_symbolic_link",
+       [](const std::string& j) {
+         std::filesystem::create_symlink(j + "/target", j + "/report.jsonl");
+         return std::pair{j + "/report.jsonl", std::vector<std::string>{j + "/a.job"}};
+       },
+       "Cannot write report file "},
+      {"a_folder",
+       [](const std::string& j) {
+         std::filesystem::create_directory(j + "/reports");
+         return std::pair{j + "/reports", std::vector<std::string>{j + "/a.job"}};
+       },
+       ": it is a folder"},
+      {"a_device",
+       [](const std::string& j) {
+         return std::pair{std::string("/dev/null"), std::vector<std::string>{j + "/a.job"}};
+       },
+       "Cannot write report file /dev/null: it is a device"},
+  };
+  for (const ReportCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    TempFolder jobs;
+    TempFolder out;
+    WriteFile(jobs.File("a.job"), ReadFile(kExample));
+    const auto [report, rest] = row.make(jobs.Path());
+    std::vector<std::string> args{"--out", out.File("pdf"), "--report", report};
+    args.insert(args.end(), rest.begin(), rest.end());
+    const CommandResult run = RunCommand(kBatch, args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(Has(run.err, row.message)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(FileExists(out.File("pdf"))) << "nothing is made";
+    EXPECT_EQ(ReadFile(jobs.File("a.job")), ReadFile(kExample));
+    EXPECT_FALSE(FileExists(jobs.File("target")));
+  }
+  // The same words as billprint-render's for its own outputs.
+  TempFolder jobs;
+  WriteFile(jobs.File("a.job"), ReadFile(kExample));
+  std::filesystem::create_symlink(jobs.File("target"), jobs.File("out.pdf"));
+  const CommandResult render =
+      RunCommand(kRender, {"--pdf", jobs.File("out.pdf"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(render.err, link)) << render.err;
+  const CommandResult onJob =
+      RunCommand(kRender, {"--json", jobs.File("a.job"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(onJob.err, overwrite + "file " + jobs.File("a.job") + "; nothing written"))
+      << onJob.err;
+  TempFolder out;
+  const CommandResult batch = RunCommand(
+      kBatch, {"--out", out.Path(), "--report", jobs.File("out.pdf"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(batch.err, "Cannot write report file " + jobs.File("out.pdf") + ": " + link))
+      << batch.err;
+  const CommandResult batchOnJob =
+      RunCommand(kBatch, {"--out", out.Path(), "--report", jobs.File("a.job"), jobs.File("a.job")});
+  EXPECT_TRUE(Has(batchOnJob.err, overwrite + "file " + jobs.File("a.job") + "; nothing written"))
+      << batchOnJob.err;
 }
 
 TEST(BillprintBatch, UsageErrorsExitWithTwo) {

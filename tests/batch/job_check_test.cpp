@@ -11,6 +11,10 @@
 
 #include "common/gbk_codec.h"
 #include "job/job_lines.h"
+#include "job/record_line_form.h"
+#include "statement/header_record.h"
+#include "statement/record_table.h"
+#include "statement/statement_data.h"
 
 namespace billprint {
 namespace {
@@ -153,6 +157,120 @@ TEST_P(JobCheckTest, ReportsTheProblemsOfTheJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, JobCheckTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A record line, how the renderer splits it and whether the checker calls it
+// clean. A clean line's values are the texts between its quotes (the first
+// keeping its opening quote in a record table, as the tables always hold it),
+// in as many fields as the checker counts; any other line gets a split
+// problem.
+struct SplitCase {
+  const char* name;
+  std::string line;
+  char quote;
+  bool header;
+  bool clean;
+  // Record tables: the cells from c_col1 on; the header record: the numbered
+  // fields, then the final field.
+  std::vector<std::string> values;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<SplitCase> SplitCases() {
+  return {
+      {"plain", "\"3\",\"a\",\"x\"", '"', false, true, {"\"3", "a", "x"}},
+      {"double_byte_value", "~3~,~\xD5\xC5~,~x~", '~', false, true, {"~3", "\xD5\xC5", "x"}},
+      // The character 0x81 0x7E, then the closing quote.
+      {"value_ending_in_a_tilde_character",
+       "~3~,~\x81~~,~x~",
+       '~',
+       false,
+       true,
+       {"~3", "\x81~", "x"}},
+      {"blank_after_an_opening_quote", "\"3\",\" a\",\"x\"", '"', false, true, {"\"3", "a", "x"}},
+      {"blanks_after_the_line", "\"3\",\"a\"  ", '"', false, true, {"\"3", "a"}},
+      // A closing quote that is the trail byte of a lone lead byte: the
+      // value keeps half a character.
+      {"tilde_quote_in_a_character",
+       "~3~,~abc\x81~,~x~",
+       '~',
+       false,
+       false,
+       {"~3", "abc\x81", "x"}},
+      {"caret_quote_in_a_character",
+       "^3^,^abc\x81^,^x^",
+       '^',
+       false,
+       false,
+       {"^3", "abc\x81", "x"}},
+      {"final_quote_in_a_character", "~3~,~x\x81~", '~', false, false, {"~3", "x\x81"}},
+      {"double_quote_after_a_lead_byte",
+       "\"3\",\"a\x81\",\"x\"",
+       '"',
+       false,
+       false,
+       {"\"3", "a\x81", "x"}},
+      {"header_quote_in_a_character", "~1~,~a\x81~,~b~", '~', true, false, {"1", "a\x81", "b"}},
+      {"header_plain", "~1~,~a~,~b~", '~', true, true, {"1", "a", "b"}},
+      // A record of its type alone keeps a blank after it: the split drops the
+      // blank, not the closing quote.
+      {"type_alone_with_a_blank_after_it", "\"3\" ", '"', false, false, {"\"3\""}},
+      {"line_ending_after_a_delimiter", "\"3\",\"a\",", '"', false, false, {"\"3", "a"}},
+  };
+}
+
+std::vector<std::string> RendererValues(const SplitCase& c) {
+  std::vector<std::string> values;
+  if (c.header) {
+    SplitHeaderFields(
+        c.line, ",", std::string(1, c.quote),
+        [&](int, std::string_view value) { values.emplace_back(value); },
+        [&](std::string_view value) { values.emplace_back(value); });
+    return values;
+  }
+  RecordTable table("mdtTemp3");
+  table.Open();
+  table.Append();
+  StatementData::SplitTableLine(c.line, ",", table);
+  table.Post();
+  int last = 0;
+  for (int column = 1; column <= RecordTable::kColumnCount; ++column) {
+    if (!table.Cell(0, column).empty()) last = column;
+  }
+  for (int column = 1; column <= last; ++column) values.emplace_back(table.Cell(0, column));
+  return values;
+}
+
+class CheckAndRenderer : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CheckAndRenderer, SplitRecordLinesAlike) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(RendererValues(c), c.values);
+
+  const RecordForm form = ReadRecordForm(c.line, ',', c.quote, c.header);
+  EXPECT_EQ(form.clean, c.clean);
+  if (form.clean) {
+    EXPECT_EQ(form.fields, static_cast<int>(c.values.size()));
+  }
+
+  // The job around the line: a header record before a table record.
+  std::vector<std::string> data;
+  if (!c.header) data.push_back(Record('1', 40, ',', c.quote));
+  data.push_back(c.line);
+  const int lineNumber = static_cast<int>(data.size()) + 4;
+  const JobCheck check = CheckJobLines(JobLines::FromText(Job("1", data)), ',', c.quote);
+  bool splitProblem = false;
+  for (const JobProblem& problem : check.problems) {
+    if (problem.kind == JobProblemKind::Split) {
+      EXPECT_EQ(problem.line, lineNumber) << problem.message;
+      splitProblem = true;
+    }
+  }
+  EXPECT_EQ(splitProblem, !c.clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CheckAndRenderer, ::testing::ValuesIn(SplitCases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobCheck, NamesTheDelimiterAndQuoteThatSplitTheLine) {

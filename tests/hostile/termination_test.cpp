@@ -78,8 +78,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, BillprintSignal, ::testing::Values(SIGTERM, SI
                            return std::string(sigabbrev_np(row.param));
                          });
 
-// The renderer stopped while its PDF is being written: the temporary file
-// beside the output goes with it.
+// Whether process pid holds a file of folder open (an output being written,
+// with or without a name).
+bool WritesInto(pid_t pid, const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    const std::string target = fs::read_symlink(entry.path(), unreadable).string();
+    if (!unreadable && target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The renderer stopped while its PDF is being written: the file being
+// written (a file without a name, or the temporary file beside the output)
+// goes with it, and the output never appears.
 TEST(RenderSignal, TerminationWhileWritingLeavesNoTemporaryFile) {
   ScratchFolder folder("render-signal");
   const std::string job = folder / "job.txt";
@@ -92,21 +105,21 @@ TEST(RenderSignal, TerminationWhileWritingLeavesNoTemporaryFile) {
   run.args = {"--date", "20241127", "--pdf", out + "/out.pdf", job};
   run.environment = HeadlessEnvironment(folder / "no-cups.sock", folder.Path());
   std::thread sender;
-  bool sawTemporary = false;
+  bool sawWriting = false;
   run.started = [&](pid_t pid) {
     sender = std::thread([&, pid] {
       const auto giveUp = Clock::now() + std::chrono::seconds(60);
-      while (Leftovers(out).empty() && Clock::now() < giveUp) {
+      while (!WritesInto(pid, out) && Clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      sawTemporary = !Leftovers(out).empty();
+      sawWriting = WritesInto(pid, out);
       ::kill(pid, SIGTERM);
     });
   };
   const ProgramResult result = RunProgram(run);
   sender.join();
 
-  EXPECT_TRUE(sawTemporary);
+  EXPECT_TRUE(sawWriting);
   EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
   EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
 }

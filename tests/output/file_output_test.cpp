@@ -3,12 +3,20 @@
 // and by reading the images back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
@@ -188,6 +196,49 @@ TEST(WritePdfTest, UnfinishedDocumentLeavesNothingBehind) {
     // Dropped without Finish, as when the report run fails half way.
   }
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// A document dropped unfinished when no memory is left, as a run that ran
+// out of memory drops it: ending it needs memory too, yet the writer's
+// destructor throws nothing and leaves nothing behind. In a child process
+// whose address space is limited and then filled.
+TEST(WritePdfTest, UnfinishedDocumentDroppedWithoutMemoryLeavesNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit leaves";
+#endif
+  TempFolder folder;
+  const std::string pdf = folder.File("unfinished.pdf");
+  const RenderedReport pages = SamplePages(1);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      std::vector<std::unique_ptr<char[]>> hog;  // goes after the writer
+      hog.reserve(std::size_t{1} << 20);
+      PdfPageWriter writer(pdf, testing::StatementTitleGbk());
+      writer.WritePage(pages.pages.front());
+      long pagesInUse = 0;
+      std::FILE* statm = std::fopen("/proc/self/statm", "r");
+      if (statm == nullptr || std::fscanf(statm, "%ld", &pagesInUse) != 1) _exit(3);
+      std::fclose(statm);
+      const rlim_t limit = static_cast<rlim_t>(pagesInUse) * 4096 + (rlim_t{32} << 20);
+      const rlimit rlimit{limit, limit};
+      if (setrlimit(RLIMIT_AS, &rlimit) != 0) _exit(3);
+      for (std::size_t size = std::size_t{1} << 20; size >= 16; size /= 4) {
+        try {
+          while (hog.size() < hog.capacity()) hog.emplace_back(new char[size]);
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    // The memory is back: the folder is read.
+    std::error_code error;
+    _exit(std::filesystem::is_empty(folder.Path(), error) && !error ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a file was left behind";
 }
 
 // The document's bytes, without the creation date (the only part that

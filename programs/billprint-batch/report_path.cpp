@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "programs/billprint-batch/report_path.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/billprint_error.h"
+#include "job/file_name_text.h"
+#include "output/output_file.h"
+#include "programs/billprint-render/output_paths.h"
+#include "programs/billprint-render/render_options.h"
+
+namespace billprint {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Refuse(const std::string& why) {
+  throw UsageError(FileNameUtf8(why) + "; nothing written");
+}
+
+// Would the report be one of the *.job files the run reads from folder?
+bool IsJobOfFolder(const std::string& report, const std::string& folder) {
+  const fs::path path(report);
+  if (path.extension() != ".job") return false;
+  std::error_code error;
+  const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  return fs::equivalent(parent, folder, error) && !error;
+}
+
+}  // namespace
+
+void RefuseReportPath(const BatchOptions& options) {
+  const std::string& report = options.reportPath;
+  if (report.empty() || report == "-") return;
+  for (const std::string& source : options.sources) {
+    if (source == "-") continue;
+    std::error_code error;
+    if (fs::is_directory(source, error)) {
+      if (IsJobOfFolder(report, source)) Refuse(OverwriteMessage("job file", report));
+    } else if (WouldOverwrite(report, source)) {
+      Refuse(OverwriteMessage("job file", source));
+    }
+  }
+  for (const std::string& list : options.lists) {
+    if (list != "-" && WouldOverwrite(report, list)) Refuse(OverwriteMessage("job list", list));
+  }
+  OutputTarget target;
+  try {
+    target = InspectOutputPath(report, "report file");
+  } catch (const BillprintError& error) {
+    throw UsageError(FileNameUtf8(error.what()));
+  }
+  struct stat info {};
+  if (target.stream && ::stat(report.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+    throw UsageError("Cannot write report file " + FileNameUtf8(report) +
+                     ": it is a device (\"--report -\" writes the report to standard output)");
+  }
+}
+
+}  // namespace billprint
