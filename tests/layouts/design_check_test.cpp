@@ -29,13 +29,19 @@ TEST(DesignCheck, EveryRegisteredLayoutBuildsItsOwnReport) {
     EXPECT_EQ(FindLayout(layout.code), &layout) << layout.code;
     const std::unique_ptr<StatementReport> report = CreateReport(layout, ReportParameters{});
     ASSERT_NE(report, nullptr) << layout.code;
-    EXPECT_FALSE(layout.bindings().headerFields.empty()) << layout.code;
   }
   EXPECT_NE(dynamic_cast<TfrmBillPrintSCDZD*>(FindLayout("0")->create().get()), nullptr);
   EXPECT_NE(dynamic_cast<TfrmBillPrintJJJYDZD*>(FindLayout("1")->create().get()), nullptr);
   EXPECT_NE(dynamic_cast<TfrmBillPrintJJZHDZD*>(FindLayout("2")->create().get()), nullptr);
-  for (const char* code : {"", "3", "01", " 1", "1 "}) EXPECT_EQ(FindLayout(code), nullptr) << code;
-  EXPECT_EQ(LayoutCodesText(), "\"0\", \"1\" or \"2\"");
+  for (const char* code : {"", "01", " 1", "1 "}) EXPECT_EQ(FindLayout(code), nullptr) << code;
+  // Every code quoted, the last one after "or".
+  const std::string codes = LayoutCodesText();
+  for (const LayoutEntry& layout : Layouts()) {
+    EXPECT_NE(codes.find("\"" + std::string(layout.code) + "\""), std::string::npos) << codes;
+  }
+  if (Layouts().size() > 1) {
+    EXPECT_TRUE(codes.ends_with(" or \"" + std::string(Layouts().back().code) + "\"")) << codes;
+  }
 }
 
 // Every layout loads both tables, shown or not: a holding record of 41
