@@ -21,6 +21,7 @@
 #include "job/exit_status.h"
 #include "job/job_file.h"
 #include "job/job_run.h"
+#include "launcher/printer_offsets.h"
 #include "output/gbk_qstring.h"
 #include "output/report_output.h"
 
@@ -83,7 +84,10 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
 }
 
 void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
-  const PrintResult result = PrintReport(report, mode_ == Mode::Windows);
+  // The queue's offsets for this layout move the sheet: pre-printed forms
+  // line up on the printer that prints them.
+  const PrintResult result =
+      PrintReport(report, mode_ == Mode::Windows, OffsetForLayout(report.LayoutCode()));
   if (result.outcome != PrintResult::Outcome::Cancelled) return;
   // Nothing was sent; the job run still ends as designed (the job file is
   // deleted), and the exit status tells the caller.
@@ -96,7 +100,7 @@ void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
 
 void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
-  PreviewReport(report);
+  PreviewReport(report, OffsetForLayout(report.LayoutCode()));
 }
 
 void TfrmBillPrintVORN::End() {

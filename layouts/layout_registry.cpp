@@ -41,6 +41,7 @@ std::unique_ptr<StatementReport> CreateReport(const LayoutEntry& layout,
                                               const ReportParameters& parameters) {
   std::unique_ptr<StatementReport> report = layout.create();
   report->SetParameters(parameters);
+  report->SetLayoutCode(layout.code);
   return report;
 }
 

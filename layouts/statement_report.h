@@ -36,6 +36,12 @@ class StatementReport : public Report, public StatementData {
   // The print date as "yyyymmdd"; empty means today's date from the system clock.
   std::string FPrintDate;
 
+  // The code of the layout this report lays out (line 0 of a job file), as
+  // CreateReport made it; empty for a report made otherwise. What prints on
+  // a queue may depend on it (the queue's offsets).
+  std::string_view LayoutCode() const { return layoutCode_; }
+  void SetLayoutCode(std::string_view code) { layoutCode_ = code; }
+
  protected:
   // The shared steps of a run, in the order the layouts take them.
   // The print-date labels: "打印日期：" and the date yyyy-mm-dd.
@@ -72,6 +78,7 @@ class StatementReport : public Report, public StatementData {
   void CheckListBinding(const ListBinding& list);
 
   const LayoutBindings& bindings_;
+  std::string_view layoutCode_;  // static storage of the layout registry
   std::vector<BoundField> fields_;
   std::vector<Component*> printDateLabels_;
   std::vector<Component*> lastFieldLabels_;

@@ -44,8 +44,9 @@ QString ToolTip(const QString& text, const QList<QKeySequence>& keys) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* parent)
-    : QDialog(parent), report_(report), pages_(std::move(pages)) {
+PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* parent,
+                             SheetOffsetFor offsetFor)
+    : QDialog(parent), report_(report), pages_(std::move(pages)), offsetFor_(std::move(offsetFor)) {
   setObjectName(QStringLiteral("billprintPreview"));
   setWindowTitle(GbkToQString(report_.Title()));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -271,7 +272,7 @@ void PreviewWindow::PrintAgain() {
   statusBar_->showMessage(QStringLiteral("正在打印……"));
   QString message;
   try {
-    const PrintResult result = PrintReport(report_);
+    const PrintResult result = PrintReport(report_, true, offsetFor_);
     const QString printer = QString::fromStdString(result.printer);
     switch (result.outcome) {
       case PrintResult::Outcome::Sent:

@@ -9,6 +9,7 @@
 
 #include "engine/page_items.h"
 #include "engine/report.h"
+#include "output/sheet_offset.h"
 
 class QAction;
 class QComboBox;
@@ -24,8 +25,10 @@ class PreviewWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // pages: the run to show. The Print button runs report again.
-  PreviewWindow(Report& report, RenderedReport pages, QWidget* parent = nullptr);
+  // pages: the run to show. The Print button runs report again, moved on the
+  // sheet by what offsetFor gives for the printer.
+  PreviewWindow(Report& report, RenderedReport pages, QWidget* parent = nullptr,
+                SheetOffsetFor offsetFor = {});
   ~PreviewWindow() override;
 
   int PageCount() const;
@@ -51,6 +54,7 @@ class PreviewWindow : public QDialog {
 
   Report& report_;
   RenderedReport pages_;
+  SheetOffsetFor offsetFor_;
   PageView* view_ = nullptr;
   QLineEdit* pageBox_ = nullptr;
   QComboBox* zoomBox_ = nullptr;

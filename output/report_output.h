@@ -6,6 +6,7 @@
 
 #include "engine/page_items.h"
 #include "engine/report.h"
+#include "output/sheet_offset.h"
 
 class QPainter;
 
@@ -46,6 +47,7 @@ struct PrintResult {
   Outcome outcome = Outcome::NoPages;
   std::string printer;  // the print server's destination the job went to (UTF-8)
   int pages = 0;        // pages sent
+  SheetOffset offset;   // what moved every item on the sheet
 };
 
 // Print: one run of the report on the system's default printer, A4 portrait,
@@ -59,14 +61,23 @@ struct PrintResult {
 // BillprintError (before any run) "Cannot reach the print server <server>",
 // "The printer <name> named by LPDEST does not exist" (or PRINTER) or "No
 // default printer is installed", and later when the job cannot be written or
-// the server does not accept it.
-PrintResult PrintReport(Report& report, bool showProgress = true);
+// the server does not accept it. offsetFor, when given, is asked for the
+// offset of the destination before the run; every item of every page moves
+// by it (what it throws ends the print before anything is sent).
+PrintResult PrintReport(Report& report, bool showProgress = true,
+                        const SheetOffsetFor& offsetFor = {});
+
+// Prints pages already laid out (named title, GBK) on printer, every item
+// moved by offset, as PrintReport sends a run's pages.
+PrintResult PrintPages(RenderedReport pages, const std::string& printer, SheetOffset offset,
+                       bool showProgress = true);
 
 // Preview: one run of the report shown in a preview window captioned with the
 // report title (page buttons, zoom, Print, Close); its Print button starts
 // PrintReport on the same report (a new run) and shows a failure in an error
 // box captioned with the application's display name. Returns when the window
-// is closed or the application quits. Needs a QApplication.
-void PreviewReport(Report& report);
+// is closed or the application quits. Needs a QApplication. The preview is
+// never moved; a print from it takes its offset from offsetFor.
+void PreviewReport(Report& report, const SheetOffsetFor& offsetFor = {});
 
 }  // namespace billprint

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
@@ -53,22 +54,19 @@ bool EndsLikeAPdf(const QByteArray& pdf) {
   return pdf.startsWith("%PDF-") && tail.endsWith("%%EOF");
 }
 
-}  // namespace
-
-PrintResult PrintReport(Report& report, bool showProgress) {
-  RequireGuiApplication("Printing");
-  // Qt itself would print to the first printer it finds, or fail silently.
-  // The destination is the one the job goes to, as the print server names it.
-  const std::string printer = FindDefaultPrinter();
-
+// The pages as one PDF job on printer; the report, when there is one, hears
+// AfterPrint however the job ends.
+PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOffset offset,
+                      bool showProgress, Report* report) {
   PrintResult result;
   result.printer = printer;
-  const RenderedReport pages = report.Run();
+  result.offset = offset;
   // A run whose before-print handler cleared its print flag prints nothing:
   // no job, so no after-print either.
   if (pages.pages.empty()) return result;
 
-  AfterPrintOnExit afterPrint(report);
+  std::optional<AfterPrintOnExit> afterPrint;
+  if (report != nullptr) afterPrint.emplace(*report);
   PrintProgress progress(showProgress, static_cast<int>(pages.pages.size()));
   const auto cancelled = [&result] {  // nothing is sent
     result.outcome = PrintResult::Outcome::Cancelled;
@@ -78,9 +76,10 @@ PrintResult PrintReport(Report& report, bool showProgress) {
   {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    PdfPageWriter writer(buffer, report.Title(), pages.pageWidth, pages.pageHeight);
+    PdfPageWriter writer(buffer, pages.title, pages.pageWidth, pages.pageHeight);
     for (std::size_t i = 0; i < pages.pages.size(); ++i) {
       if (progress.Cancelled()) return cancelled();
+      ShiftPage(pages.pages[i], offset);
       writer.WritePage(pages.pages[i]);
       progress.PageDone(static_cast<int>(i + 1));
     }
@@ -91,7 +90,7 @@ PrintResult PrintReport(Report& report, bool showProgress) {
     throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
   const std::optional<int> job = SubmitPrintJob(
-      printer, GbkToUtf8(report.Title()),
+      printer, GbkToUtf8(pages.title),
       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), [&progress] {
         progress.KeepResponsive();
         return !progress.Cancelled();
@@ -102,6 +101,25 @@ PrintResult PrintReport(Report& report, bool showProgress) {
   result.outcome = PrintResult::Outcome::Sent;
   result.pages = static_cast<int>(pages.pages.size());
   return result;
+}
+
+}  // namespace
+
+PrintResult PrintReport(Report& report, bool showProgress, const SheetOffsetFor& offsetFor) {
+  RequireGuiApplication("Printing");
+  // Qt itself would print to the first printer it finds, or fail silently.
+  // The destination is the one the job goes to, as the print server names it.
+  const std::string printer = FindDefaultPrinter();
+  // Known before the run: a setting that cannot be used prints nothing.
+  const SheetOffset offset = offsetFor ? offsetFor(printer) : SheetOffset{};
+  RenderedReport pages = report.Run();
+  return SendPages(pages, printer, offset, showProgress, &report);
+}
+
+PrintResult PrintPages(RenderedReport pages, const std::string& printer, SheetOffset offset,
+                       bool showProgress) {
+  RequireGuiApplication("Printing");
+  return SendPages(pages, printer, offset, showProgress, nullptr);
 }
 
 }  // namespace billprint

@@ -23,6 +23,7 @@
 #include "job/error_text.h"
 #include "job/job_lines.h"
 #include "job/render_job.h"
+#include "layouts/alignment_page.h"
 #include "layouts/layout_registry.h"
 #include "output/json_page_writer.h"
 #include "output/page_fonts.h"
@@ -59,6 +60,37 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
+// The outputs the options ask for, with title (GBK) where a format keeps one.
+billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title,
+                               billprint::PageFonts& pdfFonts) {
+  billprint::PageWriters outputs;
+  if (options.jsonPath) {
+    outputs.Add(std::make_unique<billprint::JsonPageWriter>(*options.jsonPath, title));
+  }
+  if (options.pdfPath) {
+    auto pdf = std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title);
+    pdf->UseFonts(pdfFonts);
+    outputs.Add(std::move(pdf));
+  }
+  if (options.pngPrefix) {
+    outputs.Add(std::make_unique<billprint::PngPageWriter>(*options.pngPrefix, options.pngDpi));
+  }
+  return outputs;
+}
+
+// The pre-printed form's alignment page as it is designed: a file is never
+// moved by a printer's offsets.
+int RenderAlignmentPage(const billprint::RenderOptions& options) {
+  billprint::RenderedReport sheet = billprint::PreprintedFormAlignmentPage(billprint::AlignmentNote(
+      {"not moved: x +0.0 mm, y +0.0 mm (billprint --alignment-page moves it by",
+       "the offsets of the printer it prints on)"}));
+  billprint::PageFonts pdfFonts;
+  billprint::PageWriters outputs = Outputs(options, sheet.title, pdfFonts);
+  for (billprint::Page& page : sheet.pages) outputs.WritePage(page);
+  outputs.FinishAndCommit();
+  return kExitDone;
+}
+
 int Render(const billprint::RenderOptions& options) {
   // Outputs that would overwrite each other or the job file: nothing is written.
   if (const std::optional<std::string> conflict = billprint::OutputPathConflict(options)) {
@@ -74,6 +106,7 @@ int Render(const billprint::RenderOptions& options) {
     application = StartGui();
     reportFont = billprint::OpenReportFont();
   }
+  if (options.alignmentPage) return RenderAlignmentPage(options);
   billprint::RenderJob job(options.jobPath, options.Parameters());
   // From here on keep the large page buffers of PDF output instead of
   // returning them to the system after every page and faulting them in
@@ -92,18 +125,7 @@ int Render(const billprint::RenderOptions& options) {
   // large: the PDF's fonts let the font file's pages go as they read them.
   billprint::PageFonts pdfFonts;
   pdfFonts.ReleaseFontFilePages(job.Long());
-  billprint::PageWriters outputs;
-  if (options.jsonPath) {
-    outputs.Add(std::make_unique<billprint::JsonPageWriter>(*options.jsonPath, job.Title()));
-  }
-  if (options.pdfPath) {
-    auto pdf = std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, job.Title());
-    pdf->UseFonts(pdfFonts);
-    outputs.Add(std::move(pdf));
-  }
-  if (options.pngPrefix) {
-    outputs.Add(std::make_unique<billprint::PngPageWriter>(*options.pngPrefix, options.pngDpi));
-  }
+  billprint::PageWriters outputs = Outputs(options, job.Title(), pdfFonts);
   job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   // Every file complete on disk before any is put in place: a full disk
   // fails the run with none of them written.

@@ -11,6 +11,8 @@ namespace billprint {
 const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
     "                        [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
+    "       billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N]\n"
+    "                        [--json FILE|-]\n"
     "       billprint-render --help | --version\n"
     "Lays out the statement of a print job file (never deleting it) and writes\n"
     "its pages; at least one of --pdf, --png and --json is needed.\n"
@@ -21,6 +23,9 @@ const char kRenderUsage[] =
     "  --png PREFIX    write PREFIX-1.png, PREFIX-2.png, ...\n"
     "  --dpi N         PNG resolution, 10..600 (default 96)\n"
     "  --json FILE|-   write the layout of every page as JSON (-: standard output)\n"
+    "  --alignment-page  write the pre-printed form's alignment page (no job\n"
+    "                  file), as billprint --alignment-page prints it but never\n"
+    "                  moved by a printer's offsets\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "Options may also be written --name=value; -- ends the options.\n"
@@ -125,7 +130,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::vector<std::string> positional;
   bool dpiGiven = false;
-  ScanArguments(args, {"--help", "--version"},
+  ScanArguments(args, {"--help", "--version", "--alignment-page"},
                 {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
@@ -136,6 +141,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
                     options.help = true;
                   } else if (name == "--version") {
                     options.version = true;
+                  } else if (name == "--alignment-page") {
+                    options.alignmentPage = true;
                   } else if (name == "--delimiter" || name == "--quote") {
                     (name == "--delimiter" ? options.delimiter : options.quote) =
                         OneByteOption(name, value);
@@ -153,13 +160,16 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
                   }
                 });
   if (options.help || options.version) return options;
-  if (positional.empty()) throw UsageError("no job file given");
+  if (options.alignmentPage && !positional.empty()) {
+    throw UsageError("--alignment-page takes no job file: " + positional.front());
+  }
+  if (positional.empty() && !options.alignmentPage) throw UsageError("no job file given");
   if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);
   if (dpiGiven && !options.pngPrefix) throw UsageError("--dpi applies only with --png");
   if (!options.NeedsPainting() && !options.jsonPath) {
     throw UsageError("nothing to write: give --pdf FILE, --png PREFIX or --json FILE|-");
   }
-  options.jobPath = positional.front();
+  if (!options.alignmentPage) options.jobPath = positional.front();
   return options;
 }
 

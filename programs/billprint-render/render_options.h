@@ -3,6 +3,7 @@
 // The command line of billprint-render:
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
 //                    [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
+//   billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-]
 //   billprint-render --help | --version
 #include <functional>
 #include <initializer_list>
@@ -17,7 +18,8 @@
 namespace billprint {
 
 struct RenderOptions {
-  std::string jobPath;
+  std::string jobPath;          // empty with alignmentPage
+  bool alignmentPage = false;   // the pre-printed form's alignment page instead of a job
   std::string delimiter = ",";  // one byte
   std::string quote = "\"";     // one byte
   std::string printDate;        // "yyyymmdd"; empty: today

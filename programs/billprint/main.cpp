@@ -10,6 +10,7 @@
 #include "common/termination.h"
 #include "launcher/display_mode.h"
 #include "launcher/launcher_form.h"
+#include "programs/billprint/alignment_print.h"
 #include "programs/billprint/usage.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   const bool noWindows = billprint::PrepareDisplay();
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("billprint"));
+
+  if (billprint::IsAlignmentPageRequest(args)) {
+    return billprint::PrintAlignmentPage(!noWindows);
+  }
 
   billprint::TfrmBillPrintVORN form(args, noWindows ? billprint::TfrmBillPrintVORN::Mode::NoWindows
                                                     : billprint::TfrmBillPrintVORN::Mode::Windows);

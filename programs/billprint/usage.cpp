@@ -10,6 +10,7 @@ namespace billprint {
 
 const char kBillprintUsage[] =
     "usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]\n"
+    "       billprint --alignment-page\n"
     "       billprint --help | --version\n"
     "Prints the account statement of a print job file on the system's default\n"
     "printer, or shows it in a preview window when the file's line 1 is \"1\",\n"
@@ -18,17 +19,29 @@ const char kBillprintUsage[] =
     "  DELIMITER-ARG  its 16th byte is the field delimiter (default ,)\n"
     "  QUOTE-ARG      its 15th byte is the field quote; @, a blank or none:\n"
     "                 the double quote\n"
+    "  --alignment-page  print the pre-printed form's alignment page on the\n"
+    "                 printer a job would use, moved by its offsets\n"
+    "                 (printers.conf, see billprint-printers.conf(5))\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "Where nobody can see a window (no DISPLAY or WAYLAND_DISPLAY that opens,\n"
     "or QT_QPA_PLATFORM offscreen or minimal) nothing is shown: an error is one\n"
     "line \"billprint: MESSAGE\" on standard error.\n"
     "Exit status: 0 printed, previewed, or line 0 names no layout; 1 the job\n"
-    "failed (the job file stays until the launcher is closed); 4 the print was\n"
-    "cancelled (nothing was sent; the job file is deleted).\n";
+    "failed (the job file stays until the launcher is closed); 2 --alignment-page\n"
+    "with further arguments; 4 the print was cancelled (nothing was sent; the job\n"
+    "file is deleted).\n";
+
+bool IsAlignmentPageRequest(const std::vector<std::string>& args) {
+  return args.size() == 1 && args[0] == "--alignment-page";
+}
 
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
+  if (args[0] == "--alignment-page" && args.size() > 1) {
+    std::fprintf(stderr, "billprint: --alignment-page takes no further arguments\n");
+    return kExitUsage;
+  }
   if (args[0] == "--help") {
     std::fputs(kBillprintUsage, stdout);
     return kExitDone;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// billprint's own options: --help and --version as the first argument (no
-// job file is ever named so). Everything else is a job's command line.
+// billprint's own options: --help, --version and --alignment-page as the
+// first argument (no job file is ever named so). Everything else is a job's
+// command line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ extern const char kBillprintUsage[];
 
 // For --help or --version as the first argument: writes the answer to
 // standard output and returns the exit status; nullopt for a job.
+// Also answers --alignment-page with more arguments after it (status 2).
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& args);
+
+// billprint --alignment-page: print the pre-printed form's alignment page.
+bool IsAlignmentPageRequest(const std::vector<std::string>& args);
 
 }  // namespace billprint

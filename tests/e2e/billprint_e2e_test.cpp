@@ -56,6 +56,8 @@ class BillprintProgramTest : public ::testing::Test {
                        {"QT_QPA_PLATFORM", std::nullopt},
                        {"LPDEST", std::nullopt},
                        {"PRINTER", std::nullopt},
+                       {"BILLPRINT_PRINTERS", std::nullopt},
+                       {"XDG_CONFIG_HOME", std::nullopt},
                        {"HOME", (dir_ / "home").string()},
                        {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}});
   }

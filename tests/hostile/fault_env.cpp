@@ -152,6 +152,8 @@ std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std:
           {"QT_QPA_PLATFORM", std::nullopt},
           {"LPDEST", std::nullopt},
           {"PRINTER", std::nullopt},
+          {"BILLPRINT_PRINTERS", std::nullopt},
+          {"XDG_CONFIG_HOME", std::nullopt},
           {"CUPS_SERVER", cupsSocket},
           {"HOME", home},
           {"XDG_RUNTIME_DIR", std::nullopt}};

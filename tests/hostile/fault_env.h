@@ -64,7 +64,7 @@ class FaultPrintServer {
 // The environment of a headless run: no display (the program then reports an
 // error on standard error and exits non-zero instead of showing its error
 // box), the given CUPS socket, and none of the variables that would choose
-// another printer.
+// another printer or a printers.conf of the user's.
 std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
                                                                       const std::string& home);
 

@@ -50,6 +50,13 @@ TEST(RenderOptionsTest, EachOutputAloneIsEnough) {
   EXPECT_NO_THROW(ParseRenderOptions({"--json", "a.json", "a.job"}));
 }
 
+TEST(RenderOptionsTest, AlignmentPageTakesNoJobFile) {
+  const RenderOptions options = ParseRenderOptions({"--alignment-page", "--pdf", "a.pdf"});
+  EXPECT_TRUE(options.alignmentPage);
+  EXPECT_EQ(options.jobPath, "");
+  EXPECT_FALSE(ParseRenderOptions({"--pdf", "a.pdf", "a.job"}).alignmentPage);
+}
+
 class BadRenderOptionsTest : public ::testing::TestWithParam<Args> {};
 
 TEST_P(BadRenderOptionsTest, IsAUsageError) {
@@ -68,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--date", "20241301", "a.job"}, Args{"--date", "20240431", "a.job"},
                       Args{"--date", "2024010", "a.job"}, Args{"--png", "p", "--dpi", "0", "a.job"},
                       Args{"--png", "p", "--dpi", "601", "a.job"},
-                      Args{"--png", "p", "--dpi", "15x", "a.job"}, Args{"--dpi", "150", "a.job"}));
+                      Args{"--png", "p", "--dpi", "15x", "a.job"}, Args{"--dpi", "150", "a.job"},
+                      Args{"--alignment-page"}, Args{"--alignment-page", "--pdf", "a.pdf", "a.job"},
+                      Args{"--alignment-page=1", "--pdf", "a.pdf"}));
 
 }  // namespace
 }  // namespace billprint

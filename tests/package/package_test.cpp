@@ -120,6 +120,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
                                        "/usr/share/man/man1/billprint-render.1.gz",
                                        "/usr/share/man/man1/billprint-batch.1.gz",
                                        "/usr/share/man/man1/billprint-check.1.gz",
+                                       "/usr/share/man/man5/billprint-printers.conf.5.gz",
                                        doc + "README.md",
                                        doc + "copyright",
                                        doc + "changelog.gz"};
@@ -138,6 +139,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
                                                  "/usr/share",
                                                  "/usr/share/man",
                                                  "/usr/share/man/man1",
+                                                 "/usr/share/man/man5",
                                                  "/usr/share/doc",
                                                  "/usr/share/doc/billprint",
                                                  "/usr/share/doc/billprint/examples"};
@@ -151,7 +153,8 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
       EXPECT_TRUE(contents.count("/usr/share/man/man1/" + path.substr(9) + ".1.gz")) << path;
     } else {
       // Nothing else: no libraries, headers or test programs.
-      EXPECT_TRUE(path.rfind("/usr/share/man/man1/", 0) == 0 || path.rfind(doc, 0) == 0)
+      EXPECT_TRUE(path.rfind("/usr/share/man/man1/", 0) == 0 ||
+                  path.rfind("/usr/share/man/man5/", 0) == 0 || path.rfind(doc, 0) == 0)
           << path << " should not be in the package";
       EXPECT_EQ(entry.mode, "-rw-r--r--") << path;
     }
@@ -225,6 +228,30 @@ TEST_F(DebianPackage, ManualPagesRenderWithoutWarnings) {
   EXPECT_GE(pages, 4);
 }
 
+// The settings file's page: no groff warning either, the sections of a file
+// format's page, and the version.
+TEST_F(DebianPackage, PrinterSettingsPageRendersWithoutWarnings) {
+  const auto root = Unpacked();
+  const std::string page = root->File("usr/share/man/man5/billprint-printers.conf.5.gz");
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    const CommandResult shown =
+        RunCommand("man", {"--warnings=w", "-l", page},
+                   {std::string("LC_ALL=") + locale, "MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+    EXPECT_EQ(shown.status, 0) << locale << ": " << shown.err;
+    EXPECT_THAT(shown.err, IsEmpty()) << locale;
+    for (const char* section :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
+      EXPECT_TRUE(std::regex_search(shown.out, std::regex(std::string("\n") + section + "\n")))
+          << "no section " << section;
+    }
+    for (const char* word : {"offset-x-mm", "offset-y-mm", "layouts", "BILLPRINT_PRINTERS",
+                             "XDG_CONFIG_HOME", "--alignment-page"}) {
+      EXPECT_THAT(shown.out, HasSubstr(word)) << locale;
+    }
+    EXPECT_THAT(shown.out, HasSubstr(std::string("billprint ") + kVersion)) << locale;
+  }
+}
+
 TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
   TempFolder folder;
   const std::string prefix = folder.File("opt/billprint");
@@ -235,8 +262,9 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
        {"bin/billprint", "bin/billprint-render", "bin/billprint-batch", "bin/billprint-check",
         "share/man/man1/billprint.1.gz", "share/man/man1/billprint-render.1.gz",
         "share/man/man1/billprint-batch.1.gz", "share/man/man1/billprint-check.1.gz",
-        "share/doc/billprint/README.md", "share/doc/billprint/copyright",
-        "share/doc/billprint/changelog.gz", "share/doc/billprint/examples/fund-transaction.job"}) {
+        "share/man/man5/billprint-printers.conf.5.gz", "share/doc/billprint/README.md",
+        "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
+        "share/doc/billprint/examples/fund-transaction.job"}) {
     EXPECT_TRUE(FileExists(prefix + "/" + path)) << path;
   }
   // Nothing lands outside the prefix's own folders.

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The print queues' offsets as this installation has them: the settings file
+// that applies (output/printer_settings.h), checked against the layouts the
+// program knows.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/printer_settings.h"
+#include "output/sheet_offset.h"
+
+namespace billprint {
+
+struct LoadedPrinterSettings {
+  std::optional<std::string> path;  // the file read; nullopt when none applies
+  PrinterSettings settings;
+};
+
+// Reads the file that applies. Throws BillprintError (file, line and key).
+LoadedPrinterSettings LoadPrinterSettings();
+
+// For PrintReport: reads the settings when the print knows its queue, and
+// gives the offset of a statement of layoutCode there.
+SheetOffsetFor OffsetForLayout(std::string_view layoutCode);
+
+}  // namespace billprint

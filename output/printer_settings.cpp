@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/printer_settings.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "common/billprint_error.h"
+
+namespace billprint {
+namespace {
+
+constexpr int kMaxOffsetTenths = 200;  // 20 mm either way
+
+constexpr std::string_view kOffsetX = "offset-x-mm";
+constexpr std::string_view kOffsetY = "offset-y-mm";
+constexpr std::string_view kLayouts = "layouts";
+constexpr std::string_view kDefaultSection = "default";
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Names the place of a mistake: "Printer settings FILE, line N, key K: ...".
+class Place {
+ public:
+  Place(const std::string& file, int line) : file_(file), line_(line) {}
+  [[noreturn]] void Fail(const std::string& problem) const {
+    throw BillprintError("Printer settings " + file_ + ", line " + std::to_string(line_) + ": " +
+                         problem);
+  }
+  [[noreturn]] void Fail(std::string_view key, const std::string& problem) const {
+    Fail("key " + std::string(key) + ": " + problem);
+  }
+
+ private:
+  const std::string& file_;
+  int line_;
+};
+
+// "1.5", "-0.8", "+20", "3.50": millimetres in steps of 0.1 mm, -20 to 20.
+int OffsetTenths(std::string_view value, std::string_view key, const Place& place) {
+  const std::string quoted = "\"" + std::string(value) + "\"";
+  std::string_view text = value;
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(whole) || (point != std::string_view::npos && !digits(fraction))) {
+    place.Fail(key, quoted + " is not a number of millimetres (such as 1.5 or -0.8)");
+  }
+  if (fraction.size() > 1 && fraction.substr(1).find_first_not_of('0') != std::string_view::npos) {
+    place.Fail(key, quoted + " is not in steps of 0.1 mm");
+  }
+  const std::size_t significant = whole.find_first_not_of('0');
+  const std::string_view wholeDigits =
+      significant == std::string_view::npos ? std::string_view() : whole.substr(significant);
+  int tenths = kMaxOffsetTenths + 1;
+  if (wholeDigits.size() <= 3) {
+    tenths = (wholeDigits.empty() ? 0 : std::stoi(std::string(wholeDigits))) * 10 +
+             (fraction.empty() ? 0 : fraction.front() - '0');
+  }
+  if (tenths > kMaxOffsetTenths) place.Fail(key, quoted + " is outside -20 to 20 mm");
+  return negative ? -tenths : tenths;
+}
+
+// "0" or "0,1": layout codes, each one of codes; none at all applies the
+// offset to no layout.
+std::vector<std::string> LayoutList(std::string_view value, std::string_view key,
+                                    std::span<const std::string_view> codes, const Place& place) {
+  std::vector<std::string> layouts;
+  if (value.empty()) return layouts;
+  std::string known;
+  for (const std::string_view code : codes)
+    known += (known.empty() ? "" : ", ") + std::string(code);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', start);
+    const std::string_view code = Trimmed(value.substr(start, comma - start));
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+      place.Fail(key, "\"" + std::string(code) + "\" is not a layout code (" + known + ")");
+    }
+    layouts.emplace_back(code);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return layouts;
+}
+
+}  // namespace
+
+std::optional<std::string> PrinterSettingsPath() {
+  if (const char* named = std::getenv("BILLPRINT_PRINTERS"); named != nullptr && *named != '\0') {
+    return std::string(named);
+  }
+  std::string userFolder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+    userFolder = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    userFolder = std::string(home) + "/.config";
+  }
+  if (!userFolder.empty()) {
+    const std::string user = userFolder + "/billprint/printers.conf";
+    if (IsFile(user)) return user;
+  }
+  const std::string system = "/etc/billprint/printers.conf";
+  if (IsFile(system)) return system;
+  return std::nullopt;
+}
+
+PrinterSettings PrinterSettings::Read(const std::string& path,
+                                      std::span<const std::string_view> layoutCodes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw BillprintError("Printer settings " + path + " cannot be read: " + std::strerror(errno));
+  }
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) throw BillprintError("Printer settings " + path + " cannot be read");
+  return Parse(text, path, layoutCodes);
+}
+
+PrinterSettings PrinterSettings::Parse(std::string_view text, const std::string& fileName,
+                                       std::span<const std::string_view> layoutCodes) {
+  PrinterSettings settings;
+  Section* section = nullptr;
+  std::map<std::string, int> sectionLines;  // where each section began
+  std::map<std::string, int> keyLines;      // where each key of the section was given
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    const Place place(fileName, ++number);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      const std::string key =
+          line.back() == ']' ? Lower(Trimmed(line.substr(1, line.size() - 2))) : std::string();
+      if (key.empty()) place.Fail("\"" + std::string(line) + "\" is not a [section] line");
+      if (const auto earlier = sectionLines.find(key); earlier != sectionLines.end()) {
+        place.Fail("section [" + key + "] was already given on line " +
+                   std::to_string(earlier->second));
+      }
+      sectionLines[key] = number;
+      keyLines.clear();
+      section = &settings.sections_[key];
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      place.Fail("\"" + std::string(line) + "\" is neither [section] nor key = value");
+    }
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    std::string_view value = Trimmed(line.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (key != kOffsetX && key != kOffsetY && key != kLayouts) {
+      place.Fail(key.empty() ? "(empty)" : key,
+                 "unknown key (the keys are " + std::string(kOffsetX) + ", " +
+                     std::string(kOffsetY) + " and " + std::string(kLayouts) + ")");
+    }
+    if (section == nullptr) place.Fail(key, "given before any [section]");
+    if (const auto earlier = keyLines.find(std::string(key)); earlier != keyLines.end()) {
+      place.Fail(key, "already given on line " + std::to_string(earlier->second));
+    }
+    keyLines[std::string(key)] = number;
+    if (key == kLayouts) {
+      section->layouts = LayoutList(value, key, layoutCodes, place);
+    } else {
+      (key == kOffsetX ? section->x : section->y) = OffsetTenths(value, key, place);
+    }
+  }
+  return settings;
+}
+
+const PrinterSettings::Section* PrinterSettings::Find(std::string_view name) const {
+  const auto found = sections_.find(Lower(name));
+  return found == sections_.end() ? nullptr : &found->second;
+}
+
+SheetOffset PrinterSettings::OffsetFor(std::string_view printer,
+                                       std::string_view layoutCode) const {
+  const Section* own = Find(printer);
+  const Section* fallback = Find(kDefaultSection);
+  if (own == nullptr) own = fallback;
+  if (own == nullptr) return {};
+  // Each key from the queue's section, else from [default], else built in.
+  const auto pick = [&](auto member) {
+    auto value = own->*member;
+    if (!value && fallback != nullptr) value = fallback->*member;
+    return value;
+  };
+  const std::vector<std::string> layouts =
+      pick(&Section::layouts).value_or(std::vector<std::string>{"0"});
+  if (std::find(layouts.begin(), layouts.end(), layoutCode) == layouts.end()) return {};
+  return SheetOffset{pick(&Section::x).value_or(0), pick(&Section::y).value_or(0)};
+}
+
+}  // namespace billprint
