@@ -25,7 +25,7 @@ if [ "$#" -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(source_targe
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBILLPRINT_FUZZ=ON -DBILLPRINT_BENCH=OFF -DBILLPRINT_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+    -DBILLPRINT_FUZZ=ON -DBILLPRINT_BENCH=OFF -DBILLPRINT_TESTS=OFF -DBILLPRINT_QT=OFF >/dev/null
 fi
 cmake --build "$build" -j"${BILLPRINT_BUILD_JOBS:-1}" --target "${targets[@]}"
 
