@@ -8,9 +8,9 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/page_items.h"
 #include "output/page_writer.h"

@@ -96,7 +96,8 @@ void RecordTable::DecodeRow(std::size_t row) const {
   for (int column = 0; column < rows_[row].columns; ++column) {
     std::size_t length = bytes[at++];
     if (length >= 0x80) length = (length & 0x7F) << 8 | bytes[at++];
-    decodedStart_[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(at - rows_[row].start);
+    decodedStart_[static_cast<std::size_t>(column)] =
+        static_cast<std::uint32_t>(at - rows_[row].start);
     decodedLength_[static_cast<std::size_t>(column)] = static_cast<std::uint16_t>(length);
     at += length;
   }

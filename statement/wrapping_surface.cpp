@@ -35,7 +35,9 @@ bool IsDoubleByteAt(std::string_view text, std::size_t i) {
   return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
 }
 
-std::size_t CharLength(std::string_view text, std::size_t i) { return IsDoubleByteAt(text, i) ? 2 : 1; }
+std::size_t CharLength(std::string_view text, std::size_t i) {
+  return IsDoubleByteAt(text, i) ? 2 : 1;
+}
 
 int SingleByteWidth(unsigned char byte) {
   if (byte == '\t') return kAsciiWidths[0];  // drawn as a blank

@@ -146,7 +146,8 @@ int RunBatch(const BatchOptions& options) {
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
       if (!claimed.Claim(outcome.pdf)) {
         outcome.status = "failed";
-        outcome.message = "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
+        outcome.message =
+            "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
         report->Add(outcome);
         continue;
       }

@@ -17,15 +17,9 @@
 #include <new>
 #include <system_error>
 
-#include "job/error_text.h"
-#include "job/job_check.h"
-#include "job/render_job.h"
-#include "output/page_fonts.h"
-#include "output/pdf_page_writer.h"
-#include "output/report_fonts.h"
-#include "programs/billprint-batch/worker_channel.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "job/error_text.h"
 #include "job/job_check.h"
 #include "job/render_job.h"
 #include "layouts/layout_registry.h"

@@ -93,8 +93,7 @@ class MemoryLimit : public ::testing::Test {
 // goes on with the next job.
 TEST_F(MemoryLimit, BatchReportsTheBigJobAndPrintsTheOthers) {
   const std::string out = folder_ / "out";
-  ProgramRun probe =
-      Run(BILLPRINT_BATCH_PROGRAM, {"--jobs", "1", "--force", "--out", out, small_});
+  ProgramRun probe = Run(BILLPRINT_BATCH_PROGRAM, {"--jobs", "1", "--force", "--out", out, small_});
   const long long needed = SmallestWorkingLimit(probe);
   ASSERT_GT(needed, 0) << "billprint-batch does not print even without a limit";
   fs::remove_all(out);
@@ -105,7 +104,8 @@ TEST_F(MemoryLimit, BatchReportsTheBigJobAndPrintsTheOthers) {
     fs::copy_file(small_, again, fs::copy_options::overwrite_existing);
     ProgramRun run = Run(BILLPRINT_BATCH_PROGRAM,
                          {"--jobs", "1", "--out", out, "--report", "-", small_, big_, again});
-    run.memoryLimit = needed + 8 * kMiB + static_cast<long long>(share * static_cast<double>(bigBytes_));
+    run.memoryLimit =
+        needed + 8 * kMiB + static_cast<long long>(share * static_cast<double>(bigBytes_));
     const ProgramResult result = RunProgram(run);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, 1) << result.standardError;

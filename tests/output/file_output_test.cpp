@@ -25,8 +25,8 @@
 #include "output/pdf_page_writer.h"
 #include "output/png_page_writer.h"
 #include "output/report_output.h"
-#include "tests/support/command_output.h"
 #include "tests/output/sample_report.h"
+#include "tests/support/command_output.h"
 
 namespace billprint {
 namespace {
