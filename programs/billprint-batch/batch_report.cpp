@@ -56,7 +56,19 @@ void BatchReport::Add(const JobOutcome& outcome) {
       writeFailed_ = true;
     }
   }
+  if (outcome.status == "failed") TellFailure(outcome);
   ShowProgress(false);
+}
+
+void BatchReport::TellFailure(const JobOutcome& outcome) {
+  // Said as it happens, report or not: an operator watching the run (or its
+  // log) sees which job failed and why. The progress line is cleared first
+  // and drawn again below the message.
+  if (terminal_) std::fputs("\r\033[K", stderr);
+  std::fprintf(stderr, "billprint-batch: %s: %s\n", FileNameUtf8(outcome.job).c_str(),
+               outcome.message.c_str());
+  if (terminal_) ShowProgress(true);
+  std::fflush(stderr);
 }
 
 void BatchReport::ShowProgress(bool force) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a run tells: one JSON line per job in the report file, a progress line
-// on a terminal while it runs, and a summary line on standard error.
+// on a terminal while it runs, a line on standard error for each failed job,
+// and a summary line on standard error.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -35,6 +36,8 @@ class BatchReport {
 
  private:
   void ShowProgress(bool force);
+  // One line on standard error for a failed job: its name and the reason.
+  void TellFailure(const JobOutcome& outcome);
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
