@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "job/file_name_text.h"
+#include "job/job_names.h"
+#include "job/job_source.h"
 #include "programs/billprint-batch/batch_report.h"
-#include "programs/billprint-batch/job_names.h"
-#include "programs/billprint-batch/job_source.h"
 #include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/report_path.h"
@@ -146,7 +146,8 @@ int RunBatch(const BatchOptions& options) {
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
       if (!claimed.Claim(outcome.pdf)) {
         outcome.status = "failed";
-        outcome.message = "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
+        outcome.message =
+            "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
         report->Add(outcome);
         continue;
       }
