@@ -20,9 +20,10 @@ struct JobOutcome {
 
 class BatchReport {
  public:
-  // reportPath: empty for none, "-" for standard output. Throws UsageError
-  // when the file cannot be created.
-  explicit BatchReport(const std::string& reportPath);
+  // reportPath: empty for none, "-" for standard output; append: the lines go
+  // after what the file holds (an earlier run's lines are kept), otherwise the
+  // file is emptied first. Throws UsageError when the file cannot be created.
+  explicit BatchReport(const std::string& reportPath, bool append = false);
   ~BatchReport();
   BatchReport(const BatchReport&) = delete;
   BatchReport& operator=(const BatchReport&) = delete;

@@ -110,7 +110,7 @@ int RunBatch(const BatchOptions& options) {
   }
   std::optional<BatchReport> report;
   try {
-    report.emplace(options.reportPath);
+    report.emplace(options.reportPath, options.appendReport);
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return 2;
