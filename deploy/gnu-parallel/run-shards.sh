@@ -38,7 +38,9 @@ if [ -n "${PARALLEL_HOSTS:-}" ]; then
   hosts=(--sshlogin "$PARALLEL_HOSTS")
 fi
 # --halt never: one failed shard does not stop the others; each shard runs
-# every job it owns and reports the failed ones.
-seq 0 $((shards - 1)) | parallel --halt never --jobs "$slots" "${hosts[@]}" --line-buffer \
+# every job it owns and reports the failed ones. -q: each argument reaches
+# billprint-batch as one word, spaces and all (parallel runs its command
+# through a shell, here or over ssh).
+seq 0 $((shards - 1)) | parallel -q --halt never --jobs "$slots" "${hosts[@]}" --line-buffer \
   "$batch" --out "$out" --shard "{}/$shards" \
   --append-report "$out/reports/shard-{}-of-$shards.jsonl" "$@" "$jobs"
