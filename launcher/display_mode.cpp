@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "launcher/display_start_up.h"
+
 namespace billprint {
 
 namespace {
@@ -117,10 +119,19 @@ DisplayEnvironment ProcessDisplayEnvironment() {
   return environment;
 }
 
-bool PrepareDisplay() {
-  const DisplayChoice choice = ChooseDisplay(ProcessDisplayEnvironment());
+bool PrepareDisplay(const std::string& program) {
+  const DisplayEnvironment environment = ProcessDisplayEnvironment();
+  const DisplayChoice choice = ChooseDisplay(environment);
   if (choice.qtPlatform) ::setenv("QT_QPA_PLATFORM", choice.qtPlatform->c_str(), 1);
-  if (!choice.windows) qInstallMessageHandler(IgnoreQtMessage);
+  if (!choice.windows) {
+    qInstallMessageHandler(IgnoreQtMessage);
+  } else {
+    // The display opened for the probe; Qt connects again and may be refused.
+    const std::string platform = Variable("QT_QPA_PLATFORM");
+    const bool wayland =
+        platform.rfind("wayland", 0) == 0 || (platform.empty() && environment.x11Display.empty());
+    GuardDisplayStartUp(program, wayland ? environment.waylandDisplay : environment.x11Display);
+  }
   return !choice.windows;
 }
 

@@ -43,7 +43,11 @@ DisplayEnvironment ProcessDisplayEnvironment();
 // Decides for this process and sets QT_QPA_PLATFORM accordingly; returns
 // whether the program runs without windows. Without windows Qt's own messages
 // (a missing XDG_RUNTIME_DIR, font notes) are silenced, so that standard error
-// carries only the program's own line. Call before the application object exists.
-bool PrepareDisplay();
+// carries only the program's own line. With windows the start-up is guarded
+// (display_start_up.h): a display that refuses Qt's connection ends the
+// program with one line starting "program:" and status 1; call
+// EndDisplayStartUp once the application object exists. Call before the
+// application object exists.
+bool PrepareDisplay(const std::string& program);
 
 }  // namespace billprint

@@ -48,10 +48,10 @@ int PageView::PaintDpi() const {
   return std::max(1, static_cast<int>(std::lround(kScreenDpi * zoom_ * devicePixelRatioF())));
 }
 
-double PageView::Zoom() const { return PaintDpi() / (kScreenDpi * devicePixelRatioF()); }
+double PageView::Zoom() const { return zoom_; }
 
 QSize PageView::SheetSize() const {
-  const double scale = PaintDpi() / kTenthsPerInch / devicePixelRatioF();
+  const double scale = kScreenDpi * zoom_ / kTenthsPerInch;
   return QSize(static_cast<int>(std::lround(pages_.pageWidth * scale)),
                static_cast<int>(std::lround(pages_.pageHeight * scale)));
 }
@@ -165,6 +165,10 @@ void PageView::paintEvent(QPaintEvent* event) {
   {
     QPainter pagePainter(&image);
     pagePainter.translate(-(area.left() - sheet.left()) * dpr, -(area.top() - sheet.top()) * dpr);
+    // The image's resolution is a whole number of dots per inch; a zoom between
+    // two of them (12 % is 11.52 dpi) is the rest of the way as a scale.
+    const double scale = kScreenDpi * zoom_ * dpr / PaintDpi();
+    pagePainter.scale(scale, scale);
     PaintPage(pages_.pages[static_cast<std::size_t>(current_ - 1)], pagePainter, fonts_,
               pages_.pageWidth, pages_.pageHeight);
   }

@@ -52,7 +52,8 @@ class PageView : public QAbstractScrollArea {
  private:
   static constexpr int kMargin = 12;  // grey around the sheet
 
-  // Dots per inch of the image a page is painted into (device pixels).
+  // Dots per inch of the image a page is painted into (device pixels): the
+  // zoom's resolution rounded to a whole number, the rest painted as a scale.
   int PaintDpi() const;
   QRect SheetRect() const;  // in viewport coordinates
   void ApplyZoom(double zoom);

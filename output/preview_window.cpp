@@ -129,6 +129,9 @@ QWidget* PreviewWindow::BuildZoomBox() {
   zoomBox_->setObjectName(QStringLiteral("previewZoomBox"));
   zoomBox_->setEditable(true);
   zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  // No completion from the list: typing "30" would otherwise complete to the
+  // step "300%" and Enter would take that instead of what was typed.
+  zoomBox_->setCompleter(nullptr);
   for (const double step : kZoomSteps) zoomBox_->addItem(Percent(step), step);
   zoomBox_->addItem(kFitWidth);
   zoomBox_->addItem(kFitPage);

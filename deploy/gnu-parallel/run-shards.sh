@@ -6,9 +6,11 @@
 #
 #   deploy/gnu-parallel/run-shards.sh SHARDS JOB_FOLDER OUT_FOLDER [billprint-batch options]
 #
-# Every shard writes its PDFs into OUT_FOLDER and its report into
+# Every shard writes its PDFs into OUT_FOLDER and adds its report lines to
 # OUT_FOLDER/reports/shard-I-of-N.jsonl. Running the same command again
-# resumes: complete PDFs are skipped. Environment:
+# resumes: complete PDFs are skipped, and the report keeps the lines of the
+# earlier runs ("printed" with the page count) before the new ones ("skipped"
+# for those PDFs). Environment:
 #   BILLPRINT_BATCH   the billprint-batch program (default: billprint-batch on PATH)
 #   PARALLEL_SLOTS    shards running at once on each machine (default: SHARDS)
 #   PARALLEL_HOSTS    comma-separated ssh logins, e.g. "8/render1,8/render2": run
@@ -20,7 +22,7 @@
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
-  sed -n '2,19p' "$0" >&2
+  sed -n '2,21p' "$0" >&2
   exit 2
 fi
 shards="$1"
@@ -36,7 +38,9 @@ if [ -n "${PARALLEL_HOSTS:-}" ]; then
   hosts=(--sshlogin "$PARALLEL_HOSTS")
 fi
 # --halt never: one failed shard does not stop the others; each shard runs
-# every job it owns and reports the failed ones.
-seq 0 $((shards - 1)) | parallel --halt never --jobs "$slots" "${hosts[@]}" --line-buffer \
+# every job it owns and reports the failed ones. -q: each argument reaches
+# billprint-batch as one word, spaces and all (parallel runs its command
+# through a shell, here or over ssh).
+seq 0 $((shards - 1)) | parallel -q --halt never --jobs "$slots" "${hosts[@]}" --line-buffer \
   "$batch" --out "$out" --shard "{}/$shards" \
-  --report "$out/reports/shard-{}-of-$shards.jsonl" "$@" "$jobs"
+  --append-report "$out/reports/shard-{}-of-$shards.jsonl" "$@" "$jobs"

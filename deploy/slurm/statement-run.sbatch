@@ -8,7 +8,8 @@
 #
 # The shard count is the array's task count, so --array=0-15 makes 16 shards.
 # Submitting the same command again resumes a stopped or partly failed run:
-# complete PDFs are skipped. Slurm's SIGTERM at a time limit stops the workers
+# complete PDFs are skipped, and each task adds to its shard's report, so the
+# lines of the earlier runs ("printed" with their page counts) are kept. Slurm's SIGTERM at a time limit stops the workers
 # cleanly. BILLPRINT_BATCH names the program (default: billprint-batch on PATH).
 #SBATCH --job-name=statement-run
 #SBATCH --cpus-per-task=2
@@ -26,5 +27,5 @@ count="${SLURM_ARRAY_TASK_COUNT:?not started by sbatch --array}"
 mkdir -p "$out/reports"
 # exec: Slurm's signals reach billprint-batch itself.
 exec "${BILLPRINT_BATCH:-billprint-batch}" --out "$out" --shard "$index/$count" \
-  --jobs "${SLURM_CPUS_PER_TASK:-2}" --report "$out/reports/shard-$index-of-$count.jsonl" \
+  --jobs "${SLURM_CPUS_PER_TASK:-2}" --append-report "$out/reports/shard-$index-of-$count.jsonl" \
   "$@" "$jobs"

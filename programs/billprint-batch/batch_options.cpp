@@ -9,7 +9,8 @@
 namespace billprint {
 
 const char kBatchUsage[] =
-    "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]\n"
+    "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]\n"
+    "                       [--append-report FILE|-] [--force]\n"
     "                       [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]\n"
     "                       [--check] [--from LIST|-] JOB|FOLDER|- ...\n"
     "       billprint-batch --help | --version\n"
@@ -21,6 +22,8 @@ const char kBatchUsage[] =
     "  --jobs N       worker processes (default: one per processor)\n"
     "  --shard I/N    only the jobs whose file name hashes into shard I of N (I from 0)\n"
     "  --report FILE  one JSON line per job (\"-\": standard output)\n"
+    "  --append-report FILE  the same, added to the end of FILE (a resumed run keeps\n"
+    "                 what the earlier runs reported)\n"
     "  --force        render again jobs whose PDF already exists\n"
     "  --job-timeout S  fail a job taking longer than S seconds (default 600, 0: no limit)\n"
     "  --date D       the print date yyyymmdd (default: today, once for the run)\n"
@@ -61,8 +64,8 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   ScanArguments(args, {"--help", "--version", "--force", "--check"},
-                {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--date", "--from",
-                 "--delimiter", "--quote"},
+                {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
+                 "--date", "--from", "--delimiter", "--quote"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;
@@ -85,9 +88,10 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
                     options.jobTimeout = WholeNumber(name, value, 0, kMaxJobTimeout);
                   } else if (name == "--shard") {
                     ReadShard(value, options);
-                  } else if (name == "--report") {
-                    if (value.empty()) throw UsageError("--report takes a file name or -");
+                  } else if (name == "--report" || name == "--append-report") {
+                    if (value.empty()) throw UsageError(name + " takes a file name or -");
                     options.reportPath = value;
+                    options.appendReport = name == "--append-report";
                   } else if (name == "--date") {
                     // The same rules as billprint-render's.
                     options.printDate = PrintDateOption(value);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line of billprint-batch:
-//   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-] [--force]
+//   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]
+//                   [--append-report FILE|-] [--force]
 //                   [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]
 //                   [--check] [--from LIST|-] JOB|FOLDER|- ...
 //   billprint-batch --help | --version
@@ -16,7 +17,8 @@ struct BatchOptions {
   int jobTimeout = 600;  // seconds a job may take; 0: no limit
   int shardIndex = 0;
   int shardCount = 1;
-  std::string reportPath;  // empty: none; "-": standard output
+  std::string reportPath;     // empty: none; "-": standard output
+  bool appendReport = false;  // --append-report: add to the report file, never empty it
   bool force = false;
   std::string printDate;  // "yyyymmdd"; empty: today when the run starts
   char delimiter = ',';

@@ -13,15 +13,17 @@
 
 namespace billprint {
 
-BatchReport::BatchReport(const std::string& reportPath) : terminal_(isatty(2) != 0) {
+BatchReport::BatchReport(const std::string& reportPath, bool append) : terminal_(isatty(2) != 0) {
   if (reportPath.empty()) return;
   if (reportPath == "-") {
     file_ = stdout;
     return;
   }
   // Never through a link that took the name after RefuseReportPath looked.
+  // O_APPEND: each line lands at the file's end, after the earlier runs' lines.
   const int fd =
-      open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+      open(reportPath.c_str(),
+           O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, 0666);
   file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (file_ == nullptr) {
     const int error = errno;
@@ -56,7 +58,19 @@ void BatchReport::Add(const JobOutcome& outcome) {
       writeFailed_ = true;
     }
   }
+  if (outcome.status == "failed") TellFailure(outcome);
   ShowProgress(false);
+}
+
+void BatchReport::TellFailure(const JobOutcome& outcome) {
+  // Said as it happens, report or not: an operator watching the run (or its
+  // log) sees which job failed and why. The progress line is cleared first
+  // and drawn again below the message.
+  if (terminal_) std::fputs("\r\033[K", stderr);
+  std::fprintf(stderr, "billprint-batch: %s: %s\n", FileNameUtf8(outcome.job).c_str(),
+               outcome.message.c_str());
+  if (terminal_) ShowProgress(true);
+  std::fflush(stderr);
 }
 
 void BatchReport::ShowProgress(bool force) {

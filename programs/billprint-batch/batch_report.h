@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a run tells: one JSON line per job in the report file, a progress line
-// on a terminal while it runs, and a summary line on standard error.
+// on a terminal while it runs, a line on standard error for each failed job,
+// and a summary line on standard error.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,9 +20,10 @@ struct JobOutcome {
 
 class BatchReport {
  public:
-  // reportPath: empty for none, "-" for standard output. Throws UsageError
-  // when the file cannot be created.
-  explicit BatchReport(const std::string& reportPath);
+  // reportPath: empty for none, "-" for standard output; append: the lines go
+  // after what the file holds (an earlier run's lines are kept), otherwise the
+  // file is emptied first. Throws UsageError when the file cannot be created.
+  explicit BatchReport(const std::string& reportPath, bool append = false);
   ~BatchReport();
   BatchReport(const BatchReport&) = delete;
   BatchReport& operator=(const BatchReport&) = delete;
@@ -35,6 +37,8 @@ class BatchReport {
 
  private:
   void ShowProgress(bool force);
+  // One line on standard error for a failed job: its name and the reason.
+  void TellFailure(const JobOutcome& outcome);
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "job/file_name_text.h"
+#include "job/job_names.h"
+#include "job/job_source.h"
 #include "programs/billprint-batch/batch_report.h"
-#include "programs/billprint-batch/job_names.h"
-#include "programs/billprint-batch/job_source.h"
 #include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/report_path.h"
@@ -110,7 +110,7 @@ int RunBatch(const BatchOptions& options) {
   }
   std::optional<BatchReport> report;
   try {
-    report.emplace(options.reportPath);
+    report.emplace(options.reportPath, options.appendReport);
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return 2;

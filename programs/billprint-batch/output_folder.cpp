@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 
 namespace billprint {
 

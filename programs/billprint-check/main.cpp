@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // billprint-check: tells the developers of a calling application, with line
 // numbers, what in their print job files would print wrong.
-//   billprint-check [--delimiter C] [--quote C] [--json] JOB...
+//   billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-] JOB|FOLDER|-...
 //   billprint-check --help | --version
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,20 +16,26 @@
 #include "common/json_string.h"
 #include "job/file_name_text.h"
 #include "job/job_check.h"
+#include "job/job_source.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: billprint-check [--delimiter C] [--quote C] [--json] JOB...\n"
+    "usage: billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-]\n"
+    "                       JOB|FOLDER|- ...\n"
     "       billprint-check --help | --version\n"
     "Reports, with line numbers (line 1 is the layout kind), what in each print job\n"
     "file would print wrong: a layout kind that names no layout, no header record,\n"
     "record lines that do not split with the delimiter and quote (and which ones\n"
     "would split them), records of more than 40 fields, header fields the layout\n"
     "shows but the record lacks, and bytes that are not GBK.\n"
+    "A FOLDER stands for its *.job files; --from LIST and - read job file paths\n"
+    "one a line (--from - and - from standard input).\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
     "  --json         one JSON line per job instead of text\n"
+    "  --from LIST    also check the job files listed in LIST, one path a line\n"
+    "                 (- for standard input); may be given more than once\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
@@ -40,7 +47,8 @@ struct Options {
   char delimiter = ',';
   char quote = '"';
   bool json = false;
-  std::vector<std::string> jobs;
+  std::vector<std::string> jobs;   // job files, folders and "-", in order
+  std::vector<std::string> lists;  // --from
 };
 
 bool OneByte(const std::string& option, const std::string& value, char& out) {
@@ -80,7 +88,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         value = arg.substr(eq + 1);
         hasValue = true;
       }
-      if (name != "--delimiter" && name != "--quote") {
+      if (name != "--delimiter" && name != "--quote" && name != "--from") {
         std::fprintf(stderr, "billprint-check: unknown option %s\n%s", name.c_str(), kUsage);
         return 2;
       }
@@ -91,12 +99,20 @@ int ParseOptions(int argc, char** argv, Options& options) {
         }
         value = argv[++i];
       }
+      if (name == "--from") {
+        if (value.empty()) {
+          std::fprintf(stderr, "billprint-check: --from needs a file name or -\n%s", kUsage);
+          return 2;
+        }
+        options.lists.push_back(value);
+        continue;
+      }
       if (!OneByte(name, value, name == "--delimiter" ? options.delimiter : options.quote)) {
         return 2;
       }
     }
   }
-  if (options.jobs.empty()) {
+  if (options.jobs.empty() && options.lists.empty()) {
     std::fprintf(stderr, "billprint-check: no job file given\n%s", kUsage);
     return 2;
   }
@@ -163,28 +179,39 @@ int main(int argc, char** argv) {
   if (const int parsed = ParseOptions(argc, argv, options); parsed != 0) {
     return parsed == 1 ? 0 : 2;
   }
-  int withProblems = 0;
-  for (const std::string& job : options.jobs) {
+  // Jobs come one at a time from files, folders and lists, so a run of
+  // hundreds of thousands of jobs is checked without naming them all on the
+  // command line or holding their names.
+  billprint::JobSource source(options.jobs, options.lists, 0, 1);
+  long checked = 0;
+  long withProblems = 0;
+  while (std::optional<billprint::JobEntry> entry = source.Next()) {
     billprint::JobCheck check;
-    try {
-      check = billprint::CheckJobFile(job, options.delimiter, options.quote);
-    } catch (const std::bad_alloc&) {
-      // The file's lines are given back by now: the next file is checked.
-      check = billprint::JobCheck{};
+    if (!entry->error.empty()) {
+      // A folder or list that cannot be read: told where a job's problems go.
       check.problems.push_back(
-          {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+          {billprint::JobProblemKind::Unreadable, 0, entry->error, {}, {}, {}});
+    } else {
+      try {
+        check = billprint::CheckJobFile(entry->path, options.delimiter, options.quote);
+      } catch (const std::bad_alloc&) {
+        // The file's lines are given back by now: the next file is checked.
+        check = billprint::JobCheck{};
+        check.problems.push_back(
+            {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+      }
     }
+    ++checked;
     if (!check.Clean()) ++withProblems;
     if (options.json) {
-      PrintJson(job, check);
+      PrintJson(entry->path, check);
     } else {
-      PrintText(job, check);
+      PrintText(entry->path, check);
     }
   }
   if (!options.json) {
-    std::printf("%zu job%s checked: %zu clean, %d with problems\n", options.jobs.size(),
-                options.jobs.size() == 1 ? "" : "s", options.jobs.size() - withProblems,
-                withProblems);
+    std::printf("%ld job%s checked: %ld clean, %ld with problems\n", checked,
+                checked == 1 ? "" : "s", checked - withProblems, withProblems);
   }
   return withProblems > 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "common/termination.h"
 #include "launcher/display_mode.h"
+#include "launcher/display_start_up.h"
 #include "launcher/launcher_form.h"
 #include "programs/billprint/alignment_print.h"
 #include "programs/billprint/usage.h"
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
 
-  const bool noWindows = billprint::PrepareDisplay();
+  // A display that lets the probe in and then refuses Qt's own connection
+  // ends the program with one line and status 1, the job file kept.
+  const bool noWindows = billprint::PrepareDisplay("billprint");
   QApplication application(qtArgc, qtArgv);
+  billprint::EndDisplayStartUp();
   QApplication::setApplicationName(QStringLiteral("billprint"));
 
   if (billprint::IsAlignmentPageRequest(args)) {

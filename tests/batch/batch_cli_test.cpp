@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "billprint_version.h"
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 #include "tests/batch/batch_test_support.h"
 #include "tests/support/command_output.h"
 

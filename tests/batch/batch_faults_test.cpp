@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 #include "tests/batch/batch_test_support.h"
 
 namespace billprint::testing {

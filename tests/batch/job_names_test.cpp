@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Names in a statement run: PDF and part names, and the shard hash, which
 // must never change (runs on different machines and builds share it).
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 
 #include <gtest/gtest.h>
 

@@ -187,6 +187,38 @@ TEST(PreviewWindowTest, ZoomBoxTakesTypedPercentAndFitChoices) {
   }));
 }
 
+// What is typed is what is taken: the box's own steps ("300%", "200%",
+// "125%", "25%") begin with the same digits as many typed percentages and
+// must not complete them.
+TEST(PreviewWindowTest, ZoomBoxTakesExactlyTheTypedPercent) {
+  struct Case {
+    const char* typed;
+    long percent;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"30", 30},   {"20", 20},     {"12", 12},   {"2", 10},  {"10", 10},  {"15", 15},
+      {"40%", 40},  {"50 %", 50},   {"300", 300}, {"125", 125}, {"7", 10}, {"800", 800},
+      {"80", 80},   {"30%", 30},    {"1", 10},    {"250", 250}, {"400%", 400},
+  };
+  // clang-format on
+  SampleReport report(3);
+  ASSERT_TRUE(PreviewAndCheck(report, [&cases](PreviewWindow& window) {
+    PageView& view = window.View();
+    QComboBox& zoom = ZoomBox(window);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      zoom.lineEdit()->setFocus();
+      zoom.lineEdit()->selectAll();
+      QTest::keyClicks(zoom.lineEdit(), QString::fromUtf8(c.typed));
+      QTest::keyClick(zoom.lineEdit(), Qt::Key_Return);
+      EXPECT_EQ(std::lround(view.Zoom() * 100), c.percent);
+      EXPECT_EQ(view.Mode(), PageView::ZoomMode::Fixed);
+      EXPECT_EQ(zoom.currentText(), QStringLiteral("%1%").arg(c.percent));
+    }
+  }));
+}
+
 TEST(PreviewWindowTest, CtrlWheelZoomsAndTheWheelTurnsPagesAtTheEdges) {
   SampleReport report(200);
   ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 
 namespace billprint {
 namespace {

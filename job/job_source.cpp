@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-batch/job_source.h"
+#include "job/job_source.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "job/file_name_text.h"
-#include "programs/billprint-batch/job_names.h"
+#include "job/job_names.h"
 
 namespace billprint {
 
