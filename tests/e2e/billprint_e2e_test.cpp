@@ -14,6 +14,7 @@
 
 #include "tests/e2e/print_server.h"
 #include "tests/e2e/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace billprint::e2e {
 namespace {
@@ -49,17 +50,10 @@ class BillprintProgramTest : public ::testing::Test {
   // override and a home of its own (so no lpoptions file can redirect it).
   ProgramResult Billprint(const std::vector<std::string>& args,
                           std::optional<std::string> cupsServer = std::nullopt) {
-    return RunProgram(kBillprint, args,
-                      {{"CUPS_SERVER", cupsServer ? *cupsServer : server_.Socket()},
-                       {"DISPLAY", std::nullopt},
-                       {"WAYLAND_DISPLAY", std::nullopt},
-                       {"QT_QPA_PLATFORM", std::nullopt},
-                       {"LPDEST", std::nullopt},
-                       {"PRINTER", std::nullopt},
-                       {"BILLPRINT_PRINTERS", std::nullopt},
-                       {"XDG_CONFIG_HOME", std::nullopt},
-                       {"HOME", (dir_ / "home").string()},
-                       {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}});
+    return RunProgram(
+        kBillprint, args,
+        testing::HeadlessEnvironment(cupsServer ? *cupsServer : server_.Socket(),
+                                     (dir_ / "home").string(), (dir_ / "runtime").string()));
   }
 
   int NewJobs() const { return server_.JobCount() - jobsBefore_; }
@@ -104,8 +98,8 @@ TEST_F(BillprintProgramTest, PrintsFundTransactionStatementAsOneNamedJob) {
   const std::string text = PrintExample("fund-transaction.job", 2);
   for (const char* expected :
        {"310131", "浙江省杭州市余杭区人民西路220号", "黄琳", "基金账号：824628194821",
-        "投资者名称：黄琳", "余额表", "截止日期：20241127", "富国蓝筹货币", "交易清单",
-        "时间段：", "至 20241127", "交易清单(承上页)", "重要提示：", "依此类推。", "第", "页"}) {
+        "投资者名称：黄琳", "余额表", "截止日期：20241127", "富国蓝筹货币", "交易清单", "时间段：",
+        "至 20241127", "交易清单(承上页)", "重要提示：", "依此类推。", "第", "页"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
 }

@@ -145,20 +145,6 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
-                                                                      const std::string& home) {
-  return {{"DISPLAY", std::nullopt},
-          {"WAYLAND_DISPLAY", std::nullopt},
-          {"QT_QPA_PLATFORM", std::nullopt},
-          {"LPDEST", std::nullopt},
-          {"PRINTER", std::nullopt},
-          {"BILLPRINT_PRINTERS", std::nullopt},
-          {"XDG_CONFIG_HOME", std::nullopt},
-          {"CUPS_SERVER", cupsSocket},
-          {"HOME", home},
-          {"XDG_RUNTIME_DIR", std::nullopt}};
-}
-
 std::string StatementJob(int trades, const std::string& outputMode) {
   std::string job = "1\r\n" + outputMode + "\r\n\r\n\r\n" + HeaderRecord() + TableRecord('2', 20);
   for (int i = 0; i < trades; ++i) job += TableRecord('3', 30);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace billprint::hostile {
 
 // A fresh folder under /tmp that user lp and user nobody may enter (the print
@@ -61,12 +63,7 @@ class FaultPrintServer {
   bool running_ = false;
 };
 
-// The environment of a headless run: no display (the program then reports an
-// error on standard error and exits non-zero instead of showing its error
-// box), the given CUPS socket, and none of the variables that would choose
-// another printer or a printers.conf of the user's.
-std::map<std::string, std::optional<std::string>> HeadlessEnvironment(const std::string& cupsSocket,
-                                                                      const std::string& home);
+using billprint::testing::HeadlessEnvironment;
 
 // A tmpfs of a given size mounted on a fresh folder, seen only by this test
 // process and the programs it starts (a mount namespace of its own; needs

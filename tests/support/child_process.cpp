@@ -44,7 +44,8 @@ std::vector<std::string> ChildEnvironment(
   if (run.fileSizeLimit >= 0) {
     // Writes past the limit then fail with EFBIG instead of killing the program.
     ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{static_cast<rlim_t>(run.fileSizeLimit), static_cast<rlim_t>(run.fileSizeLimit)};
+    const rlimit limit{static_cast<rlim_t>(run.fileSizeLimit),
+                       static_cast<rlim_t>(run.fileSizeLimit)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   if (run.memoryLimit >= 0) {
@@ -52,7 +53,8 @@ std::vector<std::string> ChildEnvironment(
     ::setrlimit(RLIMIT_AS, &limit);
   }
   if (run.asNobody && ::geteuid() == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(126);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+      _exit(126);
   }
   std::vector<std::string> environment = ChildEnvironment(run.environment);
   std::vector<char*> envp;
@@ -68,6 +70,21 @@ std::vector<std::string> ChildEnvironment(
 }
 
 }  // namespace
+
+std::map<std::string, std::optional<std::string>> HeadlessEnvironment(
+    const std::string& cupsSocket, const std::string& home, const std::string& runtimeDir) {
+  return {{"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt},
+          {"LPDEST", std::nullopt},
+          {"PRINTER", std::nullopt},
+          {"BILLPRINT_PRINTERS", std::nullopt},
+          {"XDG_CONFIG_HOME", std::nullopt},
+          {"CUPS_SERVER", cupsSocket},
+          {"HOME", home},
+          {"XDG_RUNTIME_DIR",
+           runtimeDir.empty() ? std::nullopt : std::optional<std::string>(runtimeDir)}};
+}
 
 bool CanRunAsNobody() { return ::geteuid() == 0; }
 
@@ -88,7 +105,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   if (outTarget != out[1]) ::close(outTarget);
   if (run.started) run.started(pid);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeLimitSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.standardOutput, &result.standardError};
   int open = 2;

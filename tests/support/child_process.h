@@ -20,9 +20,9 @@ struct ProgramRun {
   std::vector<std::string> args;
   // A value sets the variable, nullopt removes it; the rest is inherited.
   std::map<std::string, std::optional<std::string>> environment;
-  bool asNobody = false;          // run as user and group 65534 when started as root
-  long long fileSizeLimit = -1;   // bytes a written file may reach (writes past it fail)
-  long long memoryLimit = -1;     // bytes of address space (allocations past it fail)
+  bool asNobody = false;           // run as user and group 65534 when started as root
+  long long fileSizeLimit = -1;    // bytes a written file may reach (writes past it fail)
+  long long memoryLimit = -1;      // bytes of address space (allocations past it fail)
   std::string standardOutputPath;  // empty: captured
   int timeLimitSeconds = 120;
   // Called with the program's process id once it runs (on the calling thread,
@@ -49,6 +49,14 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {});
+
+// The environment of a headless run of the real programs: no display (a
+// program then reports an error on standard error and exits non-zero
+// instead of showing its error box), the given CUPS socket, none of the
+// variables that would choose another printer or printer settings, home as
+// HOME, and runtimeDir as XDG_RUNTIME_DIR (empty: unset).
+std::map<std::string, std::optional<std::string>> HeadlessEnvironment(
+    const std::string& cupsSocket, const std::string& home, const std::string& runtimeDir = {});
 
 // Would a run with asNobody really lose the rights to a read-only folder?
 bool CanRunAsNobody();
