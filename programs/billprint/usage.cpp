@@ -30,7 +30,8 @@ const char kBillprintUsage[] =
     "Exit status: 0 printed, previewed, or line 0 names no layout; 1 the job\n"
     "failed (the job file stays until the launcher is closed); 2 --alignment-page\n"
     "with further arguments; 4 the print was cancelled (nothing was sent; the job\n"
-    "file is deleted).\n";
+    "file is deleted); 128+n ended by signal n (129 SIGHUP, 130 SIGINT, 143\n"
+    "SIGTERM; the job file stays), or 0 when the print server already had the job.\n";
 
 bool IsAlignmentPageRequest(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0] == "--alignment-page";
