@@ -179,9 +179,9 @@ void OutputFile::Complete() {
   if (completed_) return;
   if (error_ != 0) Fail(ErrorText(error_));
   if (fd_ < 0) Fail("the file is already closed");
-  // The data must be on disk before the name points at it.
-  if ((unnamed_ || !temporary_.empty()) && ::fsync(fd_) != 0) Fail(ErrorText(errno));
   if (unnamed_ || !temporary_.empty()) {
+    // The data must be on disk before the name points at it.
+    if (::fsync(fd_) != 0) Fail(ErrorText(errno));
     struct stat info {};
     if (::fstat(fd_, &info) == 0) {
       device_id_ = info.st_dev;

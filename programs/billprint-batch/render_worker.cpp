@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <system_error>
 
 #include "common/billprint_error.h"
@@ -137,11 +136,9 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
                           const std::function<void(const FinishedPdf&)>& beforeRename) {
   try {
     return Render(request, settings, fonts, beforeRename);
-  } catch (const std::bad_alloc&) {
-    // Everything the job held is given back by now; the worker goes on.
-    return {"failed", 0, "Out of memory"};
   } catch (const std::exception& error) {
-    // As billprint-render words it.
+    // As billprint-render words it ("Out of memory" too: everything the job
+    // held is given back by now, and the worker goes on).
     return {"failed", 0, ErrorTextUtf8(error)};
   }
 }

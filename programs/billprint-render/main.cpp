@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,12 +154,9 @@ int main(int argc, char** argv) {
   }
   try {
     return Render(options);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "billprint-render: Out of memory\n";
-    return kExitJobFailed;
   } catch (const std::exception& error) {
     // The launcher's error box keeps its designed text; here the system's
-    // reason helps whoever runs the renderer.
+    // reason helps whoever runs the renderer ("Out of memory" included).
     std::cerr << "billprint-render: " << billprint::ErrorTextUtf8(error) << '\n';
     return kExitJobFailed;
   }
