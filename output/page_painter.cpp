@@ -14,7 +14,7 @@
 #include "engine/line_break.h"
 #include "output/device_font.h"
 #include "output/gbk_qstring.h"
-#include "output/ink_map.h"
+#include "engine/ink_map.h"
 #include "output/page_colors.h"
 #include "output/page_fonts.h"
 #include "output/report_fonts.h"

@@ -7,7 +7,8 @@
 #include <cmath>
 
 #include "common/billprint_error.h"
-#include "output/output_file.h"
+#include "output/files/output_file.h"
+#include "output/output_device.h"
 #include "output/page_fonts.h"
 #include "output/report_output.h"
 
@@ -58,7 +59,8 @@ void PngPageWriter::WritePage(const Page& page) {
     PaintPage(page, painter, *fonts_, widthTenths_, heightTenths_);
   }
   OutputFile file(prefix_ + "-" + std::to_string(written_ + 1) + ".png", "PNG file");
-  if (!image_->save(&file.Device(), "PNG")) file.Fail("the image could not be encoded");
+  OutputDevice device(file);
+  if (!image_->save(&device, "PNG")) file.Fail("the image could not be encoded");
   file.Commit();
   ++written_;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/page_items.h"
 #include "engine/report.h"
+#include "output/files/png_resolutions.h"
 #include "output/sheet_offset.h"
 
 class QPainter;
@@ -32,10 +33,6 @@ void PaintPage(const Page& page, QPainter& painter, int pageWidthTenths = 2100,
 // each glyph from the font file once.
 void PaintPage(const Page& page, QPainter& painter, PageFonts& fonts, int pageWidthTenths = 2100,
                int pageHeightTenths = 2970);
-
-// The resolutions PNG pages are drawn at.
-inline constexpr int kMinPngDpi = 10;
-inline constexpr int kMaxPngDpi = 600;  // an A4 page at 600 dpi is 139 MB of pixels
 
 // What became of one print run.
 struct PrintResult {

@@ -7,8 +7,6 @@
 // job sends nothing (or cancels the unfinished job); a refusal, a server that
 // goes away or a document that could not be completed is an error the user
 // sees; no temporary file holds the statement at any time.
-#include <QBuffer>
-#include <QByteArray>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +14,8 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
-#include "output/output_file.h"
-#include "output/pdf_page_writer.h"
+#include "output/output_device.h"
+#include "output/pdf/pdf_page_writer.h"
 #include "output/print_job_submission.h"
 #include "output/print_progress.h"
 #include "output/report_output.h"
@@ -49,9 +47,12 @@ class AfterPrintOnExit {
 };
 
 // A complete PDF ends with its end-of-file marker.
-bool EndsLikeAPdf(const QByteArray& pdf) {
-  const QByteArray tail = pdf.right(32).trimmed();
-  return pdf.startsWith("%PDF-") && tail.endsWith("%%EOF");
+bool EndsLikeAPdf(const std::string& pdf) {
+  std::string_view tail = std::string_view(pdf).substr(pdf.size() > 32 ? pdf.size() - 32 : 0);
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ')) {
+    tail.remove_suffix(1);
+  }
+  return pdf.starts_with("%PDF-") && tail.ends_with("%%EOF");
 }
 
 // The pages as one PDF job on printer; the report, when there is one, hears
@@ -72,11 +73,9 @@ PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOf
     result.outcome = PrintResult::Outcome::Cancelled;
     return result;
   };
-  QByteArray pdf;
+  std::string pdf;
   {
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    PdfPageWriter writer(buffer, pages.title, pages.pageWidth, pages.pageHeight);
+    PdfPageWriter writer(pdf, pages.title, pages.pageWidth, pages.pageHeight);
     for (std::size_t i = 0; i < pages.pages.size(); ++i) {
       if (progress.Cancelled()) return cancelled();
       ShiftPage(pages.pages[i], offset);
@@ -91,7 +90,7 @@ PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOf
   }
   const std::optional<int> job = SubmitPrintJob(
       printer, GbkToUtf8(pages.title),
-      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), [&progress] {
+      pdf, [&progress] {
         progress.KeepResponsive();
         return !progress.Cancelled();
       });

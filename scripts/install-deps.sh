@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   googletest libgtest-dev libbenchmark-dev
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
-  fonts-arphic-uming fontconfig
+  fonts-arphic-uming fontconfig libfontconfig-dev libharfbuzz-dev libdeflate-dev libqpdf-dev
   clang libclang-rt-14-dev llvm-14
   python3 hyperfine parallel
   dpkg-dev man-db groff-base lintian

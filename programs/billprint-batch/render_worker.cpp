@@ -7,9 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QRawFont>
-#include <QString>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,9 +19,8 @@
 #include "job/job_check.h"
 #include "job/render_job.h"
 #include "layouts/layout_registry.h"
-#include "output/page_fonts.h"
-#include "output/pdf_page_writer.h"
-#include "output/report_fonts.h"
+#include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/report_font_program.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 
@@ -54,12 +50,6 @@ std::string CutForPipe(std::string text) {
   return text;
 }
 
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "billprint-batch: %s\n", message.toLocal8Bit().constData());
-  }
-}
-
 std::string CheckSummary(const JobCheck& check) {
   std::string text = std::to_string(check.problems.size()) +
                      (check.problems.size() == 1 ? " problem" : " problems") + " found by --check";
@@ -74,7 +64,7 @@ std::string CheckSummary(const JobCheck& check) {
   return text;
 }
 
-RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings, PageFonts& fonts,
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings,
                      const std::function<void(const FinishedPdf&)>& beforeRename) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
@@ -97,8 +87,6 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   // Written as billprint-render writes it: without a name until it is
   // complete, then linked (or renamed) into place.
   PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath);
-  fonts.ReleaseFontFilePages(job.Long());
-  pdf.UseFonts(fonts);
   job.Run([&](Page& page) {
     if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
     pdf.WritePage(page);
@@ -132,10 +120,9 @@ void CloseInheritedFiles(int keepA, int keepB) {
 }  // namespace
 
 RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          PageFonts& fonts,
                           const std::function<void(const FinishedPdf&)>& beforeRename) {
   try {
-    return Render(request, settings, fonts, beforeRename);
+    return Render(request, settings, beforeRename);
   } catch (const std::exception& error) {
     // As billprint-render words it ("Out of memory" too: everything the job
     // held is given back by now, and the worker goes on).
@@ -166,21 +153,19 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   }
   CloseInheritedFiles(requestFd, outcomeFd);
 
-  static char programName[] = "billprint-batch";
-  static char* qtArgv[] = {programName, nullptr};
-  static int qtArgc = 1;
-  qInstallMessageHandler(QuietQtMessages);
-  auto application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-  // Opened once per worker, before any job is in memory (see OpenReportFont).
-  const QRawFont reportFont = OpenReportFont();
-  // The PDF's fonts serve every job: each glyph is read once per worker.
-  PageFonts fonts;
+  // The report font is opened and prepared for subsets once per worker,
+  // before any job is in memory, and serves every document it writes. A
+  // font that cannot be opened fails each job with its reason.
+  try {
+    ReportFontProgram::Shared().PrepareForSubsets();
+  } catch (const std::exception&) {
+  }
   for (;;) {
     const auto message = ReadMessage(requestFd);
     if (!message || message->size() != 3) break;
     g_busy = 1;
     const RenderOutcome outcome = RenderToPdf(
-        {(*message)[0], (*message)[1], (*message)[2]}, settings, fonts,
+        {(*message)[0], (*message)[1], (*message)[2]}, settings,
         [&](const FinishedPdf& pdf) {
           WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
                                    std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});

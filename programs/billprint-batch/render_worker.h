@@ -43,13 +43,9 @@ struct FinishedPdf {
   ino_t inode = 0;
 };
 
-class PageFonts;
-
-// Draws with fonts, which a worker keeps for all its jobs. Needs a
-// QGuiApplication. Never throws; beforeRename (when given) hears of the
-// finished PDF just before it is renamed into place.
+// Never throws; beforeRename (when given) hears of the finished PDF just
+// before it is renamed into place.
 RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          PageFonts& fonts,
                           const std::function<void(const FinishedPdf&)>& beforeRename = {});
 
 // What a worker writes to the run, each a message of three parts:

@@ -8,7 +8,7 @@
 
 #include "common/billprint_error.h"
 #include "job/file_name_text.h"
-#include "output/output_file.h"
+#include "output/files/output_file.h"
 #include "programs/billprint-render/output_paths.h"
 #include "programs/billprint-render/render_options.h"
 

@@ -24,10 +24,10 @@
 #include "job/render_job.h"
 #include "layouts/alignment_page.h"
 #include "layouts/layout_registry.h"
-#include "output/json_page_writer.h"
-#include "output/page_fonts.h"
-#include "output/page_writer.h"
-#include "output/pdf_page_writer.h"
+#include "output/files/json_page_writer.h"
+#include "output/files/page_writer.h"
+#include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/report_font_program.h"
 #include "output/png_page_writer.h"
 #include "output/report_fonts.h"
 #include "programs/billprint-render/output_paths.h"
@@ -60,16 +60,13 @@ std::unique_ptr<QGuiApplication> StartGui() {
 }
 
 // The outputs the options ask for, with title (GBK) where a format keeps one.
-billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title,
-                               billprint::PageFonts& pdfFonts) {
+billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title) {
   billprint::PageWriters outputs;
   if (options.jsonPath) {
     outputs.Add(std::make_unique<billprint::JsonPageWriter>(*options.jsonPath, title));
   }
   if (options.pdfPath) {
-    auto pdf = std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title);
-    pdf->UseFonts(pdfFonts);
-    outputs.Add(std::move(pdf));
+    outputs.Add(std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title));
   }
   if (options.pngPrefix) {
     outputs.Add(std::make_unique<billprint::PngPageWriter>(*options.pngPrefix, options.pngDpi));
@@ -83,8 +80,7 @@ int RenderAlignmentPage(const billprint::RenderOptions& options) {
   billprint::RenderedReport sheet = billprint::PreprintedFormAlignmentPage(billprint::AlignmentNote(
       {"not moved: x +0.0 mm, y +0.0 mm (billprint --alignment-page moves it by",
        "the offsets of the printer it prints on)"}));
-  billprint::PageFonts pdfFonts;
-  billprint::PageWriters outputs = Outputs(options, sheet.title, pdfFonts);
+  billprint::PageWriters outputs = Outputs(options, sheet.title);
   for (billprint::Page& page : sheet.pages) outputs.WritePage(page);
   outputs.FinishAndCommit();
   return kExitDone;
@@ -97,14 +93,15 @@ int Render(const billprint::RenderOptions& options) {
     return kExitUsage;
   }
   if (options.pngPrefix) billprint::RefuseLinkedPngPages(*options.pngPrefix);
-  // Painting starts before the job is read: what the font engine reads once
-  // per process then never comes on top of a long job's data.
+  // Fonts are opened before the job is read: what is read once per process
+  // then never comes on top of a long job's data. Only PNG pages need Qt.
   std::unique_ptr<QGuiApplication> application;
   QRawFont reportFont;
   if (options.NeedsPainting()) {
     application = StartGui();
     reportFont = billprint::OpenReportFont();
   }
+  if (options.pdfPath) billprint::ReportFontProgram::Shared();
   if (options.alignmentPage) return RenderAlignmentPage(options);
   billprint::RenderJob job(options.jobPath, options.Parameters());
   // From here on keep the large page buffers of PDF output instead of
@@ -120,11 +117,8 @@ int Render(const billprint::RenderOptions& options) {
   }
 
   // Every output takes each page as the run completes it: memory stays flat
-  // however many pages the statement has. A long job's record tables are
-  // large: the PDF's fonts let the font file's pages go as they read them.
-  billprint::PageFonts pdfFonts;
-  pdfFonts.ReleaseFontFilePages(job.Long());
-  billprint::PageWriters outputs = Outputs(options, job.Title(), pdfFonts);
+  // however many pages the statement has.
+  billprint::PageWriters outputs = Outputs(options, job.Title());
   job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   // Every file complete on disk before any is put in place: a full disk
   // fails the run with none of them written.

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "output/report_output.h"
+#include "output/files/png_resolutions.h"
 
 namespace billprint {
 
@@ -166,7 +166,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   if (positional.empty() && !options.alignmentPage) throw UsageError("no job file given");
   if (positional.size() > 1) throw UsageError("more than one job file given: " + positional[1]);
   if (dpiGiven && !options.pngPrefix) throw UsageError("--dpi applies only with --png");
-  if (!options.NeedsPainting() && !options.jsonPath) {
+  if (!options.pdfPath && !options.pngPrefix && !options.jsonPath) {
     throw UsageError("nothing to write: give --pdf FILE, --png PREFIX or --json FILE|-");
   }
   if (!options.alignmentPage) options.jobPath = positional.front();

@@ -30,7 +30,8 @@ struct RenderOptions {
   bool help = false;
   bool version = false;
 
-  bool NeedsPainting() const { return pdfPath.has_value() || pngPrefix.has_value(); }
+  // Only PNG pages are painted with Qt.
+  bool NeedsPainting() const { return pngPrefix.has_value(); }
   // The report parameters these options give a job's report.
   ReportParameters Parameters() const {
     ReportParameters parameters;

@@ -84,13 +84,15 @@ TEST(BillprintBatch, WritesTheBytesOfBillprintRender) {
   const CommandResult render =
       RunCommand(kRender, {"--date", "20261215", "--pdf", out.File("render.pdf"), kExample});
   ASSERT_EQ(render.status, 0) << render.err;
-  const auto withoutCreationDate = [](std::string pdf) {
-    return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[0-9Z+'-]*\))"), "");
+  // Apart from the creation date and the document ID, which every
+  // document has of its own.
+  const auto withoutDateAndId = [](std::string pdf) {
+    pdf = std::regex_replace(pdf, std::regex(R"(/CreationDate ?\(D:[0-9Z+'-]*\))"), "");
+    return std::regex_replace(pdf, std::regex(R"(/ID ?\[<[0-9A-Fa-f]*> ?<[0-9A-Fa-f]*>\])"), "");
   };
   const std::string batchPdf = ReadFile(out.File("fund-transaction.pdf"));
   ASSERT_FALSE(batchPdf.empty());
-  EXPECT_TRUE(withoutCreationDate(batchPdf) ==
-              withoutCreationDate(ReadFile(out.File("render.pdf"))));
+  EXPECT_TRUE(withoutDateAndId(batchPdf) == withoutDateAndId(ReadFile(out.File("render.pdf"))));
 }
 
 // Starts the batch in the background.

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <cstdio>
@@ -20,9 +19,9 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
-#include "output/page_fonts.h"
-#include "output/page_writer.h"
-#include "output/pdf_page_writer.h"
+#include "output/files/page_writer.h"
+#include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/report_font_program.h"
 #include "output/png_page_writer.h"
 #include "output/report_output.h"
 #include "tests/output/sample_report.h"
@@ -241,35 +240,39 @@ TEST(WritePdfTest, UnfinishedDocumentDroppedWithoutMemoryLeavesNothingBehind) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a file was left behind";
 }
 
-// The document's bytes, without the creation date (the only part that
-// changes from run to run).
-QByteArray PdfBytes(const RenderedReport& pages, PageFonts* fonts) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
+// The document's bytes, without the creation date and the document ID (the
+// parts that change from run to run), and the ID.
+std::pair<std::string, std::string> PdfBytesAndId(const RenderedReport& pages) {
+  std::string bytes;
   {
-    PdfPageWriter writer(buffer, testing::StatementTitleGbk());
-    if (fonts != nullptr) writer.UseFonts(*fonts);
+    PdfPageWriter writer(bytes, testing::StatementTitleGbk());
     for (const Page& page : pages.pages) writer.WritePage(page);
     writer.Finish();
   }
-  QByteArray bytes = buffer.data();
-  const qsizetype date = bytes.indexOf("/CreationDate");
-  if (date >= 0) bytes.remove(date, bytes.indexOf('\n', date) - date);
-  return bytes;
+  const std::size_t date = bytes.find("/CreationDate(");
+  if (date != std::string::npos) bytes.erase(date, bytes.find(')', date) - date);
+  const std::size_t id = bytes.find("/ID[<");
+  std::string idText;
+  if (id != std::string::npos) {
+    const std::size_t end = bytes.find("]", id);
+    idText = bytes.substr(id, end - id);
+    bytes.erase(id, end - id);
+  }
+  return {bytes, idText};
 }
 
-TEST(WritePdfTest, FontsKeptAcrossDocumentsAndFontFilePagesLetGoChangeNoByte) {
+TEST(WritePdfTest, FontKeptAndPreparedAcrossDocumentsChangesNoByteButTheId) {
   const RenderedReport pages = SamplePages(3);
-  const QByteArray fresh = PdfBytes(pages, nullptr);
-  ASSERT_GT(fresh.size(), 1000);
-  // One set of fonts for several documents, as a batch worker keeps it, with
-  // the font file's pages let go as glyphs are read, as for a long job.
-  PageFonts shared;
-  shared.ReleaseFontFilePages(true);
-  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
-  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
-  shared.ReleaseFontFilePages(false);
-  EXPECT_EQ(PdfBytes(pages, &shared), fresh);
+  const auto [fresh, firstId] = PdfBytesAndId(pages);
+  ASSERT_GT(fresh.size(), 1000u);
+  // The font prepared for many subsets, as a batch worker prepares it.
+  ReportFontProgram::Shared().PrepareForSubsets();
+  const auto [prepared, secondId] = PdfBytesAndId(pages);
+  EXPECT_EQ(prepared, fresh);
+  EXPECT_EQ(PdfBytesAndId(pages).first, fresh);
+  // Every document has an ID of its own.
+  EXPECT_THAT(firstId, ::testing::MatchesRegex("/ID\\[<[0-9A-F]{32}><[0-9A-F]{32}>"));
+  EXPECT_NE(firstId, secondId);
 }
 
 TEST(WritePngsTest, OneImagePerPageSizedForTheResolution) {

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "output/output_file.h"
+#include "output/files/output_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QIODevice>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,25 +15,6 @@
 
 namespace billprint {
 namespace {
-
-// Hands Qt's writes to OutputFile::Write; a failed write reports -1.
-class OutputDevice : public QIODevice {
- public:
-  explicit OutputDevice(OutputFile& file) : file_(file) {
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  }
-  bool isSequential() const override { return true; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    if (size <= 0) return 0;
-    return file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
-  }
-
- private:
-  OutputFile& file_;
-};
 
 // The permissions a newly created file gets (mkstemp makes 0600).
 mode_t NewFileMode() {
@@ -142,12 +121,10 @@ OutputFile::OutputFile(std::string path, std::string what, std::string temporary
     }
     ::fchmod(fd_, mode);
   }
-  device_ = std::make_unique<OutputDevice>(*this);
 }
 
 OutputFile::~OutputFile() { Drop(); }
 
-QIODevice& OutputFile::Device() { return *device_; }
 
 bool OutputFile::Write(const char* data, std::size_t size) {
   if (error_ != 0 || fd_ < 0) {
@@ -213,7 +190,6 @@ void OutputFile::Commit() {
     temporarySlot_ = -1;
     temporary_.clear();
   }
-  device_->close();
 }
 
 void OutputFile::LinkIntoPlace() {
@@ -250,12 +226,6 @@ void OutputFile::Drop() noexcept {
 void OutputFile::Fail(const std::string& reason) {
   Drop();
   throw BillprintError("Cannot write " + what_ + " " + path_ + ": " + reason);
-}
-
-void RequireGuiApplication(const char* operation) {
-  if (qGuiApp == nullptr) {
-    throw BillprintError(std::string(operation) + " needs a running QGuiApplication");
-  }
 }
 
 }  // namespace billprint

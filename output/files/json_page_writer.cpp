@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "output/json_page_writer.h"
+#include "output/files/json_page_writer.h"
 
 #include <iostream>
 #include <vector>
 
 #include "common/billprint_error.h"
 #include "engine/page_json.h"
-#include "output/output_file.h"
+#include "output/files/output_file.h"
 
 namespace billprint {
 namespace {

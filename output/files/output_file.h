@@ -16,15 +16,13 @@
 // written through; so is a folder or any other kind of file.
 //
 // Every write is checked: a short write or a write error (a full disk, a
-// file-size limit) is kept and makes Commit fail, whatever the writer (Qt's
-// PDF engine ignores the results of its writes) did after it.
+// file-size limit) is kept and makes Commit fail, whatever the writer did
+// after it.
 #include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
-
-class QIODevice;
 
 namespace billprint {
 
@@ -51,8 +49,6 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // A write-only device over Write, for Qt's writers.
-  QIODevice& Device();
   // Writes all of data; false (and the error kept) when it cannot.
   bool Write(const char* data, std::size_t size);
   bool Failed() const { return error_ != 0; }
@@ -91,11 +87,6 @@ class OutputFile {
   bool completed_ = false;
   dev_t device_id_ = 0;
   ino_t inode_ = 0;
-  std::unique_ptr<QIODevice> device_;
 };
-
-// Ensures a QGuiApplication exists (fonts and painting need one); throws
-// BillprintError naming the operation otherwise.
-void RequireGuiApplication(const char* operation);
 
 }  // namespace billprint

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/page_items.h"
-#include "output/page_writer.h"
+#include "output/files/page_writer.h"
 
 namespace billprint {
 

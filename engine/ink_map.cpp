@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "output/ink_map.h"
+#include "engine/ink_map.h"
 
 #include <algorithm>
 

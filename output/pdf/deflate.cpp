@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/deflate.h"
+
+#include <libdeflate.h>
+
+#include <array>
+#include <memory>
+
+#include "common/billprint_error.h"
+
+namespace billprint {
+namespace {
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+libdeflate_compressor* CompressorFor(int level) {
+  static std::array<std::unique_ptr<libdeflate_compressor, FreeCompressor>, 13> kept;
+  if (level < 1) level = 1;
+  if (level > 12) level = 12;
+  auto& compressor = kept[static_cast<std::size_t>(level)];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  if (!compressor) throw BillprintError("Out of memory");
+  return compressor.get();
+}
+
+}  // namespace
+
+void Deflate(std::string_view data, std::string& out, int level) {
+  libdeflate_compressor* compressor = CompressorFor(level);
+  out.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
+  out.resize(size);
+}
+
+}  // namespace billprint

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/document_font.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/billprint_error.h"
+#include "output/pdf/font_subset.h"
+#include "output/pdf/pdf_objects.h"
+#include "output/pdf/pdf_syntax.h"
+
+namespace billprint {
+namespace {
+
+// The six capital letters that mark an embedded subset, the same for the same
+// glyphs.
+std::string SubsetTag(const std::vector<std::uint32_t>& glyphs) {
+  std::uint64_t hash = 1469598103934665603ULL;
+  for (const std::uint32_t glyph : glyphs) {
+    hash ^= glyph;
+    hash *= 1099511628211ULL;
+  }
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag += static_cast<char>('A' + hash % 26);
+    hash /= 26;
+  }
+  return tag;
+}
+
+void AppendUnicode(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    AppendHex16(out, static_cast<std::uint16_t>(0xD800 + (c >> 10)));
+    AppendHex16(out, static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
+  } else {
+    AppendHex16(out, static_cast<std::uint16_t>(c));
+  }
+}
+
+}  // namespace
+
+DocumentFont::DocumentFont(ReportFontProgram& program)
+    : program_(program), codes_(65536, 0), characters_(1, {0, 0, 0}) {}
+
+std::uint16_t DocumentFont::CodeOf(std::string_view gbkCharacter, int& advance) {
+  const auto first = static_cast<unsigned char>(gbkCharacter[0]);
+  const std::size_t key =
+      gbkCharacter.size() == 2 ? (first << 8 | static_cast<unsigned char>(gbkCharacter[1])) : first;
+  std::uint16_t& code = codes_[key];
+  if (code == 0) {
+    if (characters_.size() > 0xFFFF) {
+      throw BillprintError("the document draws more distinct characters than a font holds");
+    }
+    const ReportFontProgram::Character& character = program_.CharacterOf(gbkCharacter);
+    code = static_cast<std::uint16_t>(characters_.size());
+    characters_.push_back({character.glyph, character.unicode, character.advance});
+  }
+  advance = characters_[code].advance;
+  return code;
+}
+
+void DocumentFont::Write(PdfObjects& objects, int fontObject) {
+  std::vector<std::uint32_t> glyphs;
+  glyphs.reserve(characters_.size());
+  for (const auto& character : characters_) glyphs.push_back(character.glyph);
+  std::vector<std::uint32_t> sorted = glyphs;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  const FontSubset subset = SubsetFont(program_.SubsetSource(), glyphs);
+  const std::string name = SubsetTag(sorted) + "+" + program_.PostScriptName();
+  const double toThousandths = 1000.0 / program_.UnitsPerEm();
+
+  const int cidFont = objects.Reserve();
+  const int descriptor = objects.Reserve();
+  const int fontFile = objects.Reserve();
+  const int toUnicode = objects.Reserve();
+  const int cidToGid = objects.Reserve();
+
+  std::string body = "<</Type/Font/Subtype/Type0/BaseFont/" + name +
+                     "/Encoding/Identity-H/DescendantFonts[";
+  AppendPdfInteger(body, cidFont);
+  body += " 0 R]/ToUnicode ";
+  AppendPdfInteger(body, toUnicode);
+  body += " 0 R>>";
+  objects.Write(fontObject, body);
+
+  body = "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+         "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
+  AppendPdfInteger(body, descriptor);
+  body += " 0 R/CIDToGIDMap ";
+  AppendPdfInteger(body, cidToGid);
+  body += " 0 R/W[1[";
+  for (std::size_t code = 1; code < characters_.size(); ++code) {
+    if (code > 1) body += ' ';
+    AppendPdfNumber(body, characters_[code].advance * toThousandths);
+  }
+  body += "]]>>";
+  objects.Write(cidFont, body);
+
+  const auto& box = program_.BoundingBox();
+  body = "<</Type/FontDescriptor/FontName/" + name + "/Flags 6/FontBBox[";
+  for (std::size_t i = 0; i < box.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendPdfNumber(body, box[i] * toThousandths);
+  }
+  body += "]/ItalicAngle 0/Ascent ";
+  AppendPdfNumber(body, program_.Ascent() * toThousandths);
+  body += "/Descent ";
+  AppendPdfNumber(body, -program_.Descent() * toThousandths);
+  body += "/CapHeight ";
+  AppendPdfNumber(body, program_.CapHeight() * toThousandths);
+  body += "/StemV 80/FontFile2 ";
+  AppendPdfInteger(body, fontFile);
+  body += " 0 R>>";
+  objects.Write(descriptor, body);
+
+  std::string length1 = "/Length1 ";
+  AppendPdfInteger(length1, static_cast<long long>(subset.program.size()));
+  objects.WriteStream(fontFile, subset.program, length1);
+
+  std::string map;
+  map.reserve(characters_.size() * 2);
+  for (std::size_t code = 0; code < characters_.size(); ++code) {
+    const std::uint32_t glyph = code == 0 ? 0 : subset.newGlyphOf[code];
+    map += static_cast<char>(glyph >> 8 & 0xFF);
+    map += static_cast<char>(glyph & 0xFF);
+  }
+  objects.WriteStream(cidToGid, map);
+
+  std::string cmap =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+  const std::size_t count = characters_.size() - 1;
+  for (std::size_t first = 1; first <= count; first += 100) {
+    const std::size_t last = std::min(count, first + 99);
+    AppendPdfInteger(cmap, static_cast<long long>(last - first + 1));
+    cmap += " beginbfchar\n";
+    for (std::size_t code = first; code <= last; ++code) {
+      cmap += '<';
+      AppendHex16(cmap, static_cast<std::uint16_t>(code));
+      cmap += "><";
+      AppendUnicode(cmap, characters_[code].unicode);
+      cmap += ">\n";
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  objects.WriteStream(toUnicode, cmap);
+}
+
+}  // namespace billprint

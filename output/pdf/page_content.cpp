@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/page_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "common/gbk_bytes.h"
+#include "engine/ink_map.h"
+#include "output/pdf/document_font.h"
+#include "output/pdf/pdf_syntax.h"
+
+namespace billprint {
+namespace {
+
+// The layout grid: device pixels of a 1200 dpi sheet.
+constexpr double kDpi = 1200.0;
+constexpr double kPixelsPerTenth = kDpi / 254.0;
+// Bold text's outline pen, as a part of the em, and the extra advance of each
+// of its double-byte characters (one pixel of a 96 dpi screen).
+constexpr double kBoldStrokeEm = 1.0 / 24.0;
+constexpr double kBoldExtra = kDpi / 96.0;
+
+enum class Colour { None, White, Grey, Black };
+
+class PageDrawing {
+ public:
+  PageDrawing(DocumentFont& font, std::vector<TextLine>& lines, std::string& out,
+              int pageHeightTenths)
+      : font_(font), lines_(lines), out_(out), ink_(pageHeightTenths) {}
+
+  void Start(int pageHeightTenths) {
+    // Device pixels from the sheet's top-left corner, y downwards; outlines
+    // one pixel wide, black.
+    out_ += "0.06 0 0 -0.06 0 ";
+    AppendPdfNumber(out_, pageHeightTenths * 72.0 / 254.0);
+    out_ += " cm 0 G 1 w 2 J 2 j\n";
+  }
+
+  void Draw(const DrawItem& item) {
+    if (item.kind == ItemKind::Shape) {
+      Shape(item);
+    } else {
+      Text(item);
+    }
+  }
+
+  void End() {}
+
+ private:
+  void SetFill(Colour colour) {
+    if (fill_ == colour) return;
+    fill_ = colour;
+    switch (colour) {
+      case Colour::White:
+        out_ += "1 g\n";
+        break;
+      case Colour::Grey:  // #D4D0C8
+        out_ += "0.831 0.816 0.784 rg\n";
+        break;
+      default:
+        out_ += "0 g\n";
+        break;
+    }
+  }
+
+  void Rect(const DrawItem& item) {
+    AppendPdfNumber(out_, item.x * kPixelsPerTenth);
+    out_ += ' ';
+    AppendPdfNumber(out_, item.y * kPixelsPerTenth);
+    out_ += ' ';
+    AppendPdfNumber(out_, item.w * kPixelsPerTenth);
+    out_ += ' ';
+    AppendPdfNumber(out_, item.h * kPixelsPerTenth);
+    out_ += " re";
+  }
+
+  void SetOutline(double width, bool round) {
+    if (lineWidth_ != width) {
+      AppendPdfNumber(out_, width);
+      out_ += " w ";
+      lineWidth_ = width;
+    }
+    if (roundJoins_ != round) {
+      out_ += round ? "1 J 1 j " : "2 J 2 j ";
+      roundJoins_ = round;
+    }
+  }
+
+  void Shape(const DrawItem& item) {
+    SetFill(item.fill == Fill::Grey ? Colour::Grey : Colour::White);
+    SetOutline(1, false);
+    Rect(item);
+    out_ += " B\n";
+    ink_.AddShape(item);
+  }
+
+  void Text(const DrawItem& item) {
+    // Labels are opaque; a white fill where nothing has been drawn yet would
+    // change nothing.
+    if (item.fill != Fill::White || ink_.Touches(item)) {
+      SetFill(item.fill == Fill::Grey ? Colour::Grey : Colour::White);
+      Rect(item);
+      out_ += " f\n";
+    }
+    if (item.text.empty()) {
+      if (item.fill != Fill::White) ink_.AddArea(item, item.y + item.h);
+      return;
+    }
+    const double pixelSize = item.size * kDpi / 72.0;
+    const double scale = pixelSize / font_.Program().UnitsPerEm();
+    const double ascent = font_.Program().Ascent() * scale;
+    const double height = (font_.Program().Ascent() + font_.Program().Descent()) * scale;
+    const double extra = item.bold ? kBoldExtra : 0.0;
+    const double left = item.x * kPixelsPerTenth;
+    const double top = item.y * kPixelsPerTenth;
+    const double width = item.w * kPixelsPerTenth;
+    // An auto-size label is as wide as its text and prints it whole on one
+    // line; a page number is cut at its rectangle; every other label and data
+    // cell wraps its text and shows the whole lines its rectangle holds.
+    const bool whole = item.kind == ItemKind::Label && item.autoSize;
+    const std::size_t held = whole ? 1 : LinesHeld(item.h * kPixelsPerTenth, height);
+    const bool wordWrap = item.kind != ItemKind::SysData && !whole;
+    LinesToDraw(
+        item.text, whole ? std::numeric_limits<double>::infinity() : width, held, wordWrap,
+        [&](std::string_view character) {
+          int advance = 0;
+          font_.CodeOf(character, advance);
+          return advance * scale + (character.size() == 2 ? extra : 0.0);
+        },
+        lines_);
+    const std::string_view text = item.text;
+    bool started = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const TextLine& line = lines_[i];
+      if (line.begin == line.end) continue;
+      if (!started) {
+        StartText(pixelSize, item.bold);
+        started = true;
+      }
+      double x = left;
+      if (item.align == Align::Center) {
+        x += (width - line.width) / 2;
+      } else if (item.align == Align::Right) {
+        x = left + width - line.width;
+      }
+      // The first line's top sits at the rectangle's top.
+      out_ += "1 0 0 -1 ";
+      AppendPdfNumber(out_, x);
+      out_ += ' ';
+      AppendPdfNumber(out_, top + ascent + static_cast<double>(i) * height);
+      out_ += " Tm";
+      Glyphs(text.substr(line.begin, line.end - line.begin), item.bold, pixelSize);
+    }
+    if (started) out_ += "ET\n";
+    const double inkHeight = static_cast<double>(std::max<std::size_t>(lines_.size(), 1)) * height;
+    ink_.AddArea(item, item.y + static_cast<int>(std::ceil(inkHeight / kPixelsPerTenth)));
+  }
+
+  void StartText(double pixelSize, bool bold) {
+    SetFill(Colour::Black);
+    if (bold) SetOutline(pixelSize * kBoldStrokeEm, true);
+    out_ += "BT ";
+    if (fontSize_ != pixelSize) {
+      out_ += "/F1 ";
+      AppendPdfNumber(out_, pixelSize);
+      out_ += " Tf ";
+      fontSize_ = pixelSize;
+    }
+    if (boldMode_ != bold) {
+      out_ += bold ? "2 Tr " : "0 Tr ";
+      boldMode_ = bold;
+    }
+  }
+
+  // A line's glyphs from the text position; bold double-byte characters
+  // each move the next one the extra pixel on.
+  void Glyphs(std::string_view gbk, bool bold, double pixelSize) {
+    const bool adjusted = bold && std::any_of(gbk.begin(), gbk.end(), [](char c) {
+                            return IsGbkLeadByte(static_cast<unsigned char>(c));
+                          });
+    out_ += adjusted ? "[<" : "<";
+    for (std::size_t i = 0; i < gbk.size();) {
+      const std::size_t length = GbkCharLength(gbk, i);
+      int advance = 0;
+      AppendHex16(out_, font_.CodeOf(gbk.substr(i, length), advance));
+      if (adjusted && length == 2 && i + length < gbk.size()) {
+        out_ += '>';
+        AppendPdfNumber(out_, -kBoldExtra * 1000.0 / pixelSize);
+        out_ += '<';
+      }
+      i += length;
+    }
+    out_ += adjusted ? ">]TJ\n" : ">Tj\n";
+  }
+
+  DocumentFont& font_;
+  std::vector<TextLine>& lines_;
+  std::string& out_;
+  InkMap ink_;
+  Colour fill_ = Colour::Black;  // a content stream starts filling black
+  double lineWidth_ = 1;
+  bool roundJoins_ = false;
+  double fontSize_ = 0;
+  bool boldMode_ = false;
+};
+
+// An item wholly off the sheet draws nothing anywhere.
+bool OutsideSheet(const DrawItem& item, int widthTenths, int heightTenths) {
+  return item.x > widthTenths || item.y > heightTenths || item.x + item.w < 0 ||
+         item.y + item.h < 0;
+}
+
+}  // namespace
+
+void PageContent::Write(const Page& page, int pageWidthTenths, int pageHeightTenths,
+                        std::string& out) {
+  out.clear();
+  PageDrawing drawing(font_, lines_, out, pageHeightTenths);
+  drawing.Start(pageHeightTenths);
+  for (const DrawItem& item : page.items) {
+    if (!OutsideSheet(item, pageWidthTenths, pageHeightTenths)) drawing.Draw(item);
+  }
+  drawing.End();
+}
+
+}  // namespace billprint

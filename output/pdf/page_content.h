@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// One page of draw items as a PDF content stream, drawn as the painter draws
+// it on every other device: opaque labels (white, or the button-face grey),
+// text in the report font broken into the lines its rectangle shows, shapes
+// as filled rectangles outlined one device pixel wide, white fills skipped
+// where nothing has been drawn. Positions are laid out on a 1200 dpi grid, as
+// the painter lays them out on a device of that resolution, so line breaks,
+// alignment and cuts are exactly the painted page's. Bold text is the same
+// glyphs filled and stroked (text render mode 2) with the painter's outline
+// width, and each of its double-byte characters advances one layout pixel
+// further.
+#include <string>
+#include <vector>
+
+#include "engine/line_break.h"
+#include "engine/page_items.h"
+
+namespace billprint {
+
+class DocumentFont;
+
+class PageContent {
+ public:
+  explicit PageContent(DocumentFont& font) : font_(font) {}
+
+  // Replaces out with the content of page on a sheet of the given size.
+  void Write(const Page& page, int pageWidthTenths, int pageHeightTenths, std::string& out);
+
+ private:
+  DocumentFont& font_;
+  std::vector<TextLine> lines_;
+};
+
+}  // namespace billprint

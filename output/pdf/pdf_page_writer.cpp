@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/pdf_page_writer.h"
+
+#include <sys/random.h>
+
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+#include "billprint_version.h"
+#include "common/billprint_error.h"
+#include "common/gbk_codec.h"
+#include "output/files/output_file.h"
+#include "output/pdf/document_font.h"
+#include "output/pdf/page_content.h"
+#include "output/pdf/pdf_objects.h"
+#include "output/pdf/pdf_syntax.h"
+#include "output/pdf/report_font_program.h"
+
+namespace billprint {
+namespace {
+
+// The fixed objects: the pages name the font and the page tree before
+// either is written.
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
+constexpr int kInfo = 3;
+constexpr int kFont = 4;
+
+// A document ID: 16 bytes nobody else's document has.
+std::string NewDocumentId() {
+  unsigned char bytes[16] = {};
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+      bytes[i] = static_cast<unsigned char>(now >> (8 * (i % 8)) ^ i * 131);
+    }
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const unsigned char byte : bytes) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+  }
+  return hex;
+}
+
+std::string PdfDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "D:%Y%m%d%H%M%SZ", &utc);
+  return text;
+}
+
+}  // namespace
+
+struct PdfPageWriter::State {
+  State(std::unique_ptr<OutputFile> output, std::string* buffer, std::string_view gbkTitle,
+        int widthTenths, int heightTenths)
+      : file(std::move(output)),
+        objects([this, buffer](std::string_view bytes) {
+          if (buffer != nullptr) {
+            buffer->append(bytes);
+          } else if (!file->Write(bytes.data(), bytes.size())) {
+            file->CheckWrites();
+          }
+        }),
+        font(ReportFontProgram::Shared()),
+        content(font),
+        title(GbkToUtf8(gbkTitle)),
+        width(widthTenths),
+        height(heightTenths) {}
+
+  void WritePage(const Page& page) {
+    content.Write(page, width, height, pageText);
+    const int pageObject = objects.Reserve();
+    const int contentObject = objects.Reserve();
+    objects.WriteStream(contentObject, pageText);
+    std::string body = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+    AppendPdfNumber(body, width * 72.0 / 254.0);
+    body += ' ';
+    AppendPdfNumber(body, height * 72.0 / 254.0);
+    body += "]/Resources<</Font<</F1 4 0 R>>>>/Contents ";
+    AppendPdfInteger(body, contentObject);
+    body += " 0 R>>";
+    objects.Write(pageObject, body);
+    pages.push_back(pageObject);
+  }
+
+  void Finish() {
+    if (pages.empty()) WritePage(Page{});
+    font.Write(objects, kFont);
+    std::string body = "<</Type/Pages/Count ";
+    AppendPdfInteger(body, static_cast<long long>(pages.size()));
+    body += "/Kids[";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) body += ' ';
+      AppendPdfInteger(body, pages[i]);
+      body += " 0 R";
+    }
+    body += "]>>";
+    objects.Write(kPageTree, body);
+    objects.Write(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
+    body = "<</Title";
+    AppendPdfTextString(body, title);
+    body += "/Creator(billprint)/Producer(billprint " BILLPRINT_VERSION ")/CreationDate(";
+    body += PdfDateNow();
+    body += ")>>";
+    objects.Write(kInfo, body);
+    objects.Finish(kCatalog, kInfo, NewDocumentId());
+  }
+
+  std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
+  PdfObjects objects;
+  DocumentFont font;
+  PageContent content;
+  std::string title;  // UTF-8
+  int width;
+  int height;
+  std::vector<int> pages;
+  std::string pageText;
+  bool open = true;
+};
+
+namespace {
+
+std::unique_ptr<OutputFile> NewFile(const std::string& path, const std::string& temporaryTemplate) {
+  return std::make_unique<OutputFile>(path, "PDF file", temporaryTemplate);
+}
+
+void ReserveFixedObjects(PdfObjects& objects) {
+  for (int number = 1; number <= kFont; ++number) objects.Reserve();
+}
+
+}  // namespace
+
+PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                             int pageWidthTenths, int pageHeightTenths) {
+  if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
+    throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
+  }
+  state_ = std::make_unique<State>(NewFile(path, {}), nullptr, gbkTitle, pageWidthTenths,
+                                   pageHeightTenths);
+  ReserveFixedObjects(state_->objects);
+}
+
+PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
+                             const std::string& temporaryTemplate) {
+  state_ = std::make_unique<State>(NewFile(path, temporaryTemplate), nullptr, gbkTitle, 2100, 2970);
+  ReserveFixedObjects(state_->objects);
+}
+
+PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths,
+                             int pageHeightTenths) {
+  if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
+    throw BillprintError("Cannot write the PDF document: the page size is not positive");
+  }
+  state_ = std::make_unique<State>(nullptr, &buffer, gbkTitle, pageWidthTenths, pageHeightTenths);
+  ReserveFixedObjects(state_->objects);
+}
+
+PdfPageWriter::~PdfPageWriter() {
+  // Unfinished (a failed run): nothing more reaches the disk.
+  if (state_ && state_->open && state_->file) state_->file->Drop();
+}
+
+void PdfPageWriter::WritePage(const Page& page) {
+  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  state_->WritePage(page);
+}
+
+void PdfPageWriter::Finish() {
+  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  state_->open = false;
+  try {
+    state_->Finish();
+  } catch (const BillprintError& error) {
+    // A failed write has its message already; anything else is said of
+    // the file.
+    if (!state_->file) throw BillprintError(std::string("Cannot write the PDF document: ") + error.what());
+    if (state_->file->Failed()) throw;
+    state_->file->Fail(error.what());
+  }
+  if (state_->file) state_->file->Complete();
+}
+
+void PdfPageWriter::Commit() {
+  if (state_ && state_->file) state_->file->Commit();
+}
+
+std::optional<std::pair<dev_t, ino_t>> PdfPageWriter::FileIdentity() const {
+  if (!state_ || !state_->file || state_->file->FileInode() == 0) return std::nullopt;
+  return std::make_pair(state_->file->FileDevice(), state_->file->FileInode());
+}
+
+}  // namespace billprint

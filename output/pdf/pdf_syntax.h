@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The small pieces of PDF syntax every part of the writer appends: numbers,
+// hexadecimal strings, text strings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace billprint {
+
+// A real number with at most three decimals, without trailing zeros.
+void AppendPdfNumber(std::string& out, double value);
+void AppendPdfInteger(std::string& out, long long value);
+// Four hexadecimal digits: one code of a two-byte font encoding.
+void AppendHex16(std::string& out, std::uint16_t value);
+// A text string (the document's title) as UTF-16BE with its byte order mark,
+// in hexadecimal: <FEFF...>.
+void AppendPdfTextString(std::string& out, std::string_view utf8);
+
+}  // namespace billprint
