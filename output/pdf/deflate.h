@@ -7,8 +7,12 @@
 
 namespace billprint {
 
-// The level every PDF stream is compressed at (libdeflate's 1..12).
-inline constexpr int kPdfDeflateLevel = 6;
+// The level every PDF stream is compressed at (libdeflate's 1..12). Measured
+// over 300 two-page statements in one batch worker: level 1 costs 1.6 ms of
+// CPU a statement for 52.3 KB, level 3 2.2 ms for 50.7 KB, level 6 3.0 ms for
+// 49.5 KB, level 9 5.3 ms for 49.1 KB. Statement runs are bound by CPU, and
+// 6 % more bytes is the cheaper side.
+inline constexpr int kPdfDeflateLevel = 1;
 
 // Replaces out with data compressed. Throws BillprintError ("Out of
 // memory") when no compressor can be made.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/billprint_error.h"
-#include "output/pdf/font_subset.h"
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
 
@@ -67,7 +66,7 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
   std::vector<std::uint32_t> sorted = glyphs;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  const FontSubset subset = SubsetFont(program_.SubsetSource(), glyphs);
+  const FontSubset subset = program_.Subset(glyphs);
   const std::string name = SubsetTag(sorted) + "+" + program_.PostScriptName();
   const double toThousandths = 1000.0 / program_.UnitsPerEm();
 

@@ -3,7 +3,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
-#include <hb-subset.h>
 #include <hb.h>
 
 #include <cstring>
@@ -111,7 +110,8 @@ ReportFontProgram& ReportFontProgram::Shared() {
   return *shared;
 }
 
-ReportFontProgram::ReportFontProgram(const std::string& file, unsigned index) : file_(file) {
+ReportFontProgram::ReportFontProgram(const std::string& file, unsigned index)
+    : file_(file), glyphs_(file, index) {
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
   if (blob == nullptr) throw BillprintError("Cannot read the font file " + file);
   face_ = hb_face_create(blob, index);
@@ -148,7 +148,6 @@ ReportFontProgram::ReportFontProgram(const std::string& file, unsigned index) : 
 
 ReportFontProgram::~ReportFontProgram() {
   hb_font_destroy(font_);
-  if (prepared_ != nullptr) hb_face_destroy(prepared_);
   hb_face_destroy(face_);
 }
 
@@ -174,14 +173,6 @@ const ReportFontProgram::Character& ReportFontProgram::CharacterOf(
   info->glyph = glyph;
   info->advance = hb_font_get_glyph_h_advance(font_, glyph);
   return *info;
-}
-
-hb_face_t* ReportFontProgram::SubsetSource() const {
-  return prepared_ != nullptr ? prepared_ : face_;
-}
-
-void ReportFontProgram::PrepareForSubsets() {
-  if (prepared_ == nullptr) prepared_ = hb_subset_preprocess(face_);
 }
 
 }  // namespace billprint

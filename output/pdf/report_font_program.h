@@ -6,10 +6,14 @@
 // once. The PDF writer lays text out with these advances and embeds a subset
 // of this face, so a PDF breaks its lines exactly as the painted pages do.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "output/pdf/truetype_subset.h"
 
 struct hb_face_t;
 struct hb_font_t;
@@ -46,16 +50,13 @@ class ReportFontProgram {
   const std::string& PostScriptName() const { return postScriptName_; }
   const std::string& File() const { return file_; }
 
-  // The face subsets are cut from: the file's own, or the prepared one.
-  hb_face_t* SubsetSource() const;
-  // Prepares the face for many subsets (a process that writes many
-  // documents); costs a copy of the face's tables in memory.
-  void PrepareForSubsets();
+  // A subset of the face with the given glyphs (see TrueTypeGlyphs: each
+  // glyph is read once per process). Throws BillprintError.
+  FontSubset Subset(const std::vector<std::uint32_t>& glyphs) { return glyphs_.Subset(glyphs); }
 
  private:
   std::string file_;
   hb_face_t* face_ = nullptr;
-  hb_face_t* prepared_ = nullptr;
   hb_font_t* font_ = nullptr;
   int unitsPerEm_ = 1000;
   int ascent_ = 0;
@@ -63,6 +64,7 @@ class ReportFontProgram {
   int capHeight_ = 0;
   std::array<int, 4> boundingBox_{};
   std::string postScriptName_;
+  TrueTypeGlyphs glyphs_;
   std::array<Character, 256> singleBytes_{};
   std::array<bool, 256> singleKnown_{};
   std::unordered_map<std::uint16_t, Character> doubleBytes_;

@@ -153,11 +153,11 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   }
   CloseInheritedFiles(requestFd, outcomeFd);
 
-  // The report font is opened and prepared for subsets once per worker,
-  // before any job is in memory, and serves every document it writes. A
+  // The report font is opened once per worker, before any job is in
+  // memory, and serves every document it writes (each glyph read once). A
   // font that cannot be opened fails each job with its reason.
   try {
-    ReportFontProgram::Shared().PrepareForSubsets();
+    ReportFontProgram::Shared();
   } catch (const std::exception&) {
   }
   for (;;) {

@@ -2,8 +2,6 @@
 // billprint-render: lays out the statement of a print job file without a
 // printer or a window, and writes its pages as PDF, PNG and/or JSON. The job
 // file is never deleted. See render_options.cpp for the command line.
-#include <malloc.h>
-
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QString>
@@ -103,25 +101,23 @@ int Render(const billprint::RenderOptions& options) {
   }
   if (options.pdfPath) billprint::ReportFontProgram::Shared();
   if (options.alignmentPage) return RenderAlignmentPage(options);
-  billprint::RenderJob job(options.jobPath, options.Parameters());
-  // From here on keep the large page buffers of PDF output instead of
-  // returning them to the system after every page and faulting them in
-  // again. Not earlier: the job file's transient read buffers should go back.
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_TOP_PAD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-  if (!job.HasLayout()) {
-    std::cerr << "billprint-render: line 0 of " << options.jobPath << " names no layout ("
-              << billprint::LayoutCodesText() << "); nothing written\n";
-    return kExitNoLayout;
+  billprint::PageWriters outputs;
+  {
+    billprint::RenderJob job(options.jobPath, options.Parameters());
+    if (!job.HasLayout()) {
+      std::cerr << "billprint-render: line 0 of " << options.jobPath << " names no layout ("
+                << billprint::LayoutCodesText() << "); nothing written\n";
+      return kExitNoLayout;
+    }
+    // Every output takes each page as the run completes it: memory stays
+    // flat however many pages the statement has.
+    outputs = Outputs(options, job.Title());
+    job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   }
-
-  // Every output takes each page as the run completes it: memory stays flat
-  // however many pages the statement has.
-  billprint::PageWriters outputs = Outputs(options, job.Title());
-  job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
-  // Every file complete on disk before any is put in place: a full disk
-  // fails the run with none of them written.
+  // The job's record tables are gone before the outputs finish: the PDF's
+  // font subset never comes on top of them. Every file is complete on disk
+  // before any is put in place: a full disk fails the run with none of them
+  // written.
   outputs.FinishAndCommit();
   return kExitDone;
 }

@@ -44,7 +44,7 @@ TEST_P(BillprintSignal, EndsWithTheSignalsStatusKeepingTheJobAndNoTemporaryFile)
   FaultPrintServer server(folder / "cups");
   ASSERT_TRUE(server.Start());
   const std::string job = folder / "job.txt";
-  std::ofstream(job, std::ios::binary) << StatementJob(40000);  // over a thousand pages
+  std::ofstream(job, std::ios::binary) << StatementJob(80000);  // some three thousand pages
   const std::string temporary = folder / "tmp";
   fs::create_directory(temporary);
 
@@ -58,7 +58,7 @@ TEST_P(BillprintSignal, EndsWithTheSignalsStatusKeepingTheJobAndNoTemporaryFile)
     sender = std::thread([pid, signal] {
       // Well into the statement: reading, laying out and drawing take longer
       // (a signal during the hand-over that follows must hold as well).
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
       ::kill(pid, signal);
     });
   };

@@ -21,7 +21,6 @@
 #include "common/gbk_codec.h"
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "output/pdf/report_font_program.h"
 #include "output/png_page_writer.h"
 #include "output/report_output.h"
 #include "tests/output/sample_report.h"
@@ -261,12 +260,12 @@ std::pair<std::string, std::string> PdfBytesAndId(const RenderedReport& pages) {
   return {bytes, idText};
 }
 
-TEST(WritePdfTest, FontKeptAndPreparedAcrossDocumentsChangesNoByteButTheId) {
+TEST(WritePdfTest, FontKeptAcrossDocumentsChangesNoByteButTheId) {
+  // The font of a process serves every document: the second document finds
+  // its glyphs read already, as a batch worker's documents do.
   const RenderedReport pages = SamplePages(3);
   const auto [fresh, firstId] = PdfBytesAndId(pages);
   ASSERT_GT(fresh.size(), 1000u);
-  // The font prepared for many subsets, as a batch worker prepares it.
-  ReportFontProgram::Shared().PrepareForSubsets();
   const auto [prepared, secondId] = PdfBytesAndId(pages);
   EXPECT_EQ(prepared, fresh);
   EXPECT_EQ(PdfBytesAndId(pages).first, fresh);
