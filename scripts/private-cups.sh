@@ -55,7 +55,7 @@ start_server() {
          "$dir/printers.conf.O" "$dir/classes.conf"
   mkdir -p "$dir/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out"
   chmod 0755 "$dir" "$dir/out"
-  rm -f "$dir/log/"*_log "$dir/out/printed.pdf"
+  rm -f "$dir/log/"*_log "$dir/out/printed.pdf" "$dir/out/printed.ps"
 
   cat > "$dir/cups-files.conf" <<CONF
 ServerRoot $dir
@@ -96,6 +96,7 @@ PreserveJobHistory Yes
 DefaultPolicy default
 CONF
   cp "$here/pdffile.ppd" "$dir/pdffile.ppd"
+  cp "$here/postscript.ppd" "$dir/postscript.ppd"
 
   "$(cupsd_bin)" -c "$dir/cupsd.conf" -s "$dir/cups-files.conf"
   for _ in $(seq 1 200); do
@@ -118,6 +119,10 @@ CONF
     sleep 0.1
   done
   "$(lpadmin_bin)" -d "$queue"
+  # A second queue, never the default: a PostScript printer that takes a PDF
+  # job through CUPS's own filter chain into out/printed.ps.
+  "$(lpadmin_bin)" -p postscript -E -v "file://$dir/out/printed.ps" -P "$dir/postscript.ppd" \
+    -o printer-is-shared=false 2>/dev/null
   if [ "$(lpstat -d 2>/dev/null)" != "system default destination: $queue" ]; then
     echo "private-cups: queue $queue is not the default destination" >&2
     exit 1

@@ -72,7 +72,7 @@ TEST(WritePdfTest, PagesCarryTheirChineseTextInAnEmbeddedCjkFont) {
   // A CID TrueType font, embedded, with a Unicode map (text can be copied).
   const std::string fonts = PdfFonts(pdf);
   EXPECT_THAT(fonts, ::testing::ContainsRegex(
-                         "UMing[A-Za-z]* +CID TrueType +Identity-H +yes +(yes|no) +yes"));
+                         "[A-Z]{6}\\+UMing[A-Za-z]* +CID TrueType +Identity-H +yes +yes +yes"));
   EXPECT_THAT(fonts, ::testing::Not(HasSubstr("Type 3")));
 }
 
@@ -136,7 +136,7 @@ TEST(WritePdfTest, BoldTextIsHeavierOnThePrintedPageAndIsInItsTextOnce) {
   ASSERT_GT(regular, 100);
   RecordProperty("bold_to_regular_ink", std::to_string(bold / regular));
   std::cout << "bold ink / regular ink on the rasterised PDF: " << bold / regular << "\n";
-  EXPECT_GT(bold / regular, 1.3);
+  EXPECT_GE(bold / regular, 1.5);
 }
 
 TEST(WritePdfTest, EachPageHoldsItsOwnPageNumber) {
