@@ -2,9 +2,6 @@
 // billprint-render: lays out the statement of a print job file without a
 // printer or a window, and writes its pages as PDF, PNG and/or JSON. The job
 // file is never deleted. See render_options.cpp for the command line.
-#include <QGuiApplication>
-#include <QRawFont>
-#include <QString>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -26,9 +23,8 @@
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_page_writer.h"
 #include "output/pdf/report_font_program.h"
-#include "output/png_page_writer.h"
-#include "output/report_fonts.h"
 #include "programs/billprint-render/output_paths.h"
+#include "programs/billprint-render/png_pages.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace {
@@ -37,25 +33,6 @@ constexpr int kExitDone = 0;
 constexpr int kExitJobFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoLayout = 3;
-
-// Qt's own chatter (a missing XDG_RUNTIME_DIR, platform notes) stays out of
-// the one-line error contract; its critical messages still come through.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::cerr << "billprint-render: " << message.toStdString() << '\n';
-  }
-}
-
-// The application object that fonts and painting need; a renderer needs no
-// display, so Qt draws offscreen unless told otherwise.
-std::unique_ptr<QGuiApplication> StartGui() {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  qInstallMessageHandler(QuietQtMessages);
-  static char programName[] = "billprint-render";
-  static char* qtArgv[] = {programName, nullptr};
-  static int qtArgc = 1;
-  return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-}
 
 // The outputs the options ask for, with title (GBK) where a format keeps one.
 billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title) {
@@ -67,7 +44,7 @@ billprint::PageWriters Outputs(const billprint::RenderOptions& options, const st
     outputs.Add(std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title));
   }
   if (options.pngPrefix) {
-    outputs.Add(std::make_unique<billprint::PngPageWriter>(*options.pngPrefix, options.pngDpi));
+    outputs.Add(billprint::PngPages(*options.pngPrefix, options.pngDpi));
   }
   return outputs;
 }
@@ -92,13 +69,7 @@ int Render(const billprint::RenderOptions& options) {
   }
   if (options.pngPrefix) billprint::RefuseLinkedPngPages(*options.pngPrefix);
   // Fonts are opened before the job is read: what is read once per process
-  // then never comes on top of a long job's data. Only PNG pages need Qt.
-  std::unique_ptr<QGuiApplication> application;
-  QRawFont reportFont;
-  if (options.NeedsPainting()) {
-    application = StartGui();
-    reportFont = billprint::OpenReportFont();
-  }
+  // then never comes on top of a long job's data.
   if (options.pdfPath) billprint::ReportFontProgram::Shared();
   if (options.alignmentPage) return RenderAlignmentPage(options);
   billprint::PageWriters outputs;

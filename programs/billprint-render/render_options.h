@@ -30,8 +30,6 @@ struct RenderOptions {
   bool help = false;
   bool version = false;
 
-  // Only PNG pages are painted with Qt.
-  bool NeedsPainting() const { return pngPrefix.has_value(); }
   // The report parameters these options give a job's report.
   ReportParameters Parameters() const {
     ReportParameters parameters;

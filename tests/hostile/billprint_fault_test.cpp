@@ -88,14 +88,14 @@ TEST_F(BillprintFault, ServerRefusingTheJobIsAnErrorAndKeepsTheJobFile) {
 
 TEST_F(BillprintFault, ServerStoppingWhileTheStatementIsPrintedIsAnErrorAndKeepsTheJobFile) {
   const std::string job = folder_ / "job.txt";
-  // Long enough (hundreds of pages) that the statement is still being drawn
-  // when the server goes, a second after the start: the printer has been
+  // Long enough (thousands of pages) that the statement is still being
+  // drawn when the server goes, soon after the start: the printer has been
   // chosen by then, and the job cannot be handed over.
-  WriteJob(job, StatementJob(40000));
+  WriteJob(job, StatementJob(80000));
   std::thread stopper;
   started_ = [this, &stopper](pid_t) {
     stopper = std::thread([this] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
       server_.Stop();
     });
   };

@@ -22,7 +22,6 @@ TEST(RenderOptionsTest, ReadsEveryOptionInEitherSpelling) {
   EXPECT_EQ(options.pngPrefix, "p");
   EXPECT_EQ(options.pngDpi, 300);
   EXPECT_EQ(options.jsonPath, "-");
-  EXPECT_TRUE(options.NeedsPainting());
 }
 
 TEST(RenderOptionsTest, DefaultsAreTheJobFilesOwn) {
@@ -31,7 +30,7 @@ TEST(RenderOptionsTest, DefaultsAreTheJobFilesOwn) {
   EXPECT_EQ(options.quote, "\"");
   EXPECT_TRUE(options.printDate.empty());
   EXPECT_EQ(options.pngDpi, 96);
-  EXPECT_FALSE(options.NeedsPainting());
+  EXPECT_FALSE(options.pngPrefix.has_value());
 }
 
 TEST(RenderOptionsTest, DoubleDashEndsTheOptions) {

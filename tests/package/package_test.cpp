@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -143,9 +144,25 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
                                                  "/usr/share/doc",
                                                  "/usr/share/doc/billprint",
                                                  "/usr/share/doc/billprint/examples"};
+  // billprint-render's PNG module, in a folder of its own under the
+  // library folder.
+  const auto isPngModule = [](const std::string& path) {
+    return path.rfind("/usr/lib/", 0) == 0 &&
+           path.ends_with("/billprint/billprint-render-png.so");
+  };
+  const auto isModuleFolder = [&](const std::string& path) {
+    return path.rfind("/usr/lib", 0) == 0 && std::any_of(contents.begin(), contents.end(), [&](const auto& item) {
+             return isPngModule(item.first) && item.first.rfind(path + "/", 0) == 0;
+           });
+  };
+  EXPECT_TRUE(std::any_of(contents.begin(), contents.end(),
+                          [&](const auto& item) { return isPngModule(item.first); }))
+      << "no PNG module in\n" << listing.out;
   for (const auto& [path, entry] : contents) {
     EXPECT_EQ(entry.owner, "root/root") << path;
-    if (kFolders.count(path)) {
+    if (isPngModule(path)) {
+      EXPECT_EQ(entry.mode, "-rw-r--r--") << path;
+    } else if (kFolders.count(path) || isModuleFolder(path)) {
       EXPECT_EQ(entry.mode, "drwxr-xr-x") << path;
     } else if (path.rfind("/usr/bin/", 0) == 0) {
       EXPECT_EQ(entry.mode, "-rwxr-xr-x") << path;
@@ -272,7 +289,18 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
   for (const auto& entry : std::filesystem::directory_iterator(prefix)) {
     top.push_back(entry.path().filename().string());
   }
-  EXPECT_THAT(top, ::testing::UnorderedElementsAre("bin", "share"));
+  EXPECT_THAT(top, ::testing::UnorderedElementsAre("bin", "lib", "share"));
+  // billprint-render's PNG module, where it looks for it.
+  std::size_t modules = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix + "/lib")) {
+    if (entry.path().filename() == "billprint-render-png.so") ++modules;
+  }
+  EXPECT_EQ(modules, 1u);
+  const std::string png = folder.File("page");
+  const CommandResult render = RunCommand(prefix + "/bin/billprint-render",
+                                          {"--png", png, BILLPRINT_SOURCE_DIR "/examples/fund-transaction.job"});
+  EXPECT_EQ(render.status, 0) << render.err;
+  EXPECT_TRUE(FileExists(png + "-2.png"));
 }
 
 }  // namespace
