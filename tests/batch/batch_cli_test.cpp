@@ -55,7 +55,7 @@ TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
   const CommandResult run =
       RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--date", "20261215", "--report", "-",
                           jobs.Path(), jobs.File("missing.job")});
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 3) << run.err;  // the run went through; some jobs failed
   const auto report = ReportByJob(run.out);
   ASSERT_EQ(report.size(), 8u) << run.out;
   for (int i = 1; i <= 5; ++i) {
@@ -214,7 +214,7 @@ TEST(BillprintBatch, TwoJobsWritingOnePdfAreCaught) {
   WriteFile(b.File("same.job"), ReadFile(kExample));
   const CommandResult run = RunCommand(
       kBatch, {"--out", out.Path(), "--report", "-", a.File("same.job"), b.File("same.job")});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_TRUE(Has(run.out, "printed"));
   EXPECT_TRUE(Has(run.out, "another job of this run writes the same PDF")) << run.out;
 }
@@ -229,7 +229,7 @@ TEST(BillprintBatch, CheckFailsJobsThatWouldPrintPlaceholders) {
   EXPECT_EQ(unchecked.status, 0);  // renders the placeholders
   const CommandResult checked = RunCommand(
       kBatch, {"--out", out.Path(), "--check", "--force", "--report", "-", jobs.File("pipes.job")});
-  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.status, 3);
   EXPECT_TRUE(Has(checked.out, R"("status": "failed")"));
   EXPECT_TRUE(Has(checked.out, "found by --check: line 5: header record does not split"))
       << checked.out;
@@ -297,7 +297,7 @@ TEST(BatchAndCheck, UnopenableJobsKeepTheSystemsReason) {
       if (check) args.push_back("--check");
       args.push_back(job);
       const CommandResult batch = RunCommand(kBatch, args);
-      EXPECT_EQ(batch.status, 1);
+      EXPECT_EQ(batch.status, 3);
       const std::string line = ReportByJob(batch.out)[std::filesystem::path(job).filename()];
       EXPECT_TRUE(Has(line, "\"status\": \"failed\"")) << line;
       const std::string expected = check ? "1 problem found by --check: " + message : message;
