@@ -17,6 +17,7 @@
 #include "job/file_name_text.h"
 #include "job/job_check.h"
 #include "job/job_source.h"
+#include "job/program_options.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ const char kUsage[] =
     "                 (- for standard input); may be given more than once\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
+    "Options may also be written --name=value; -- ends the options.\n"
     "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
+
+constexpr int kExitUsage = 2;
 
 // Text output lists this many problems of one kind in a job; --json lists all.
 constexpr int kShownPerKind = 10;
@@ -49,74 +53,39 @@ struct Options {
   bool json = false;
   std::vector<std::string> jobs;   // job files, folders and "-", in order
   std::vector<std::string> lists;  // --from
+  bool help = false;
+  bool version = false;
 };
 
-bool OneByte(const std::string& option, const std::string& value, char& out) {
-  const auto byte = value.size() == 1 ? static_cast<unsigned char>(value[0]) : 0;
-  if (value.size() != 1 || byte == 0 || byte == '\r' || byte == '\n' || byte >= 0x80) {
-    std::fprintf(stderr, "billprint-check: %s takes one ASCII character, not \"%s\"\n%s",
-                 option.c_str(), value.c_str(), kUsage);
-    return false;
-  }
-  out = value[0];
-  return true;
-}
-
-// 0 ok, 1 help or version shown, 2 usage error.
-int ParseOptions(int argc, char** argv, Options& options) {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.jobs.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 1;
-    } else if (arg == "--version") {
-      std::printf("billprint-check %s\n", BILLPRINT_VERSION);
-      return 1;
-    } else if (arg == "--json") {
+// Throws UsageError. Options may also be written --name=value; "--" ends them.
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  const auto take = [&options](const billprint::CommandArgument& argument) {
+    const std::string& name = argument.name;
+    if (argument.positional) {
+      options.jobs.push_back(argument.value);
+    } else if (name == "--help") {
+      options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
+    } else if (name == "--json") {
       options.json = true;
+    } else if (name == "--from") {
+      if (argument.value.empty()) throw billprint::UsageError("--from takes a file name or -");
+      options.lists.push_back(argument.value);
     } else {
-      std::string name = arg;
-      std::string value;
-      bool hasValue = false;
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        hasValue = true;
-      }
-      if (name != "--delimiter" && name != "--quote" && name != "--from") {
-        std::fprintf(stderr, "billprint-check: unknown option %s\n%s", name.c_str(), kUsage);
-        return 2;
-      }
-      if (!hasValue) {
-        if (i + 1 >= argc) {
-          std::fprintf(stderr, "billprint-check: %s needs a value\n%s", name.c_str(), kUsage);
-          return 2;
-        }
-        value = argv[++i];
-      }
-      if (name == "--from") {
-        if (value.empty()) {
-          std::fprintf(stderr, "billprint-check: --from needs a file name or -\n%s", kUsage);
-          return 2;
-        }
-        options.lists.push_back(value);
-        continue;
-      }
-      if (!OneByte(name, value, name == "--delimiter" ? options.delimiter : options.quote)) {
-        return 2;
-      }
+      (name == "--delimiter" ? options.delimiter : options.quote) =
+          billprint::OneByteOption(name, argument.value)[0];
     }
-  }
+  };
+  billprint::ScanArguments(std::vector<std::string>(argv + 1, argv + argc),
+                           {"--help", "--version", "--json"}, {"--delimiter", "--quote", "--from"},
+                           take);
+  if (options.help || options.version) return options;
   if (options.jobs.empty() && options.lists.empty()) {
-    std::fprintf(stderr, "billprint-check: no job file given\n%s", kUsage);
-    return 2;
+    throw billprint::UsageError("no job file given");
   }
-  return 0;
+  return options;
 }
 
 void PrintText(const std::string& job, const billprint::JobCheck& check) {
@@ -176,8 +145,19 @@ void PrintJson(const std::string& job, const billprint::JobCheck& check) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (const int parsed = ParseOptions(argc, argv, options); parsed != 0) {
-    return parsed == 1 ? 0 : 2;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const billprint::UsageError& error) {
+    std::fputs(billprint::UsageLine("billprint-check", error.what()).c_str(), stderr);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("billprint-check %s\n", BILLPRINT_VERSION);
+    return 0;
   }
   // Jobs come one at a time from files, folders and lists, so a run of
   // hundreds of thousands of jobs is checked without naming them all on the
