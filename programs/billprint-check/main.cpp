@@ -25,16 +25,19 @@ const char kUsage[] =
     "usage: billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
     "       billprint-check --help | --version\n"
-    "Reports, with line numbers (line 1 is the layout kind), what in each print job\n"
-    "file would print wrong: a layout kind that names no layout, no header record,\n"
-    "record lines that do not split with the delimiter and quote (and which ones\n"
-    "would split them), records of more than 40 fields, header fields the layout\n"
-    "shows but the record lacks, and bytes that are not GBK.\n"
+    "Reports, with line numbers (from 0, as billprint counts them: line 0 is the\n"
+    "layout kind, line 4 the first data line), what in each print job file would\n"
+    "print wrong: a layout kind that names no layout, no header record, record\n"
+    "lines that do not split with the delimiter and quote (and which ones would\n"
+    "split them), records of more than 40 fields, header fields the layout shows\n"
+    "but the record lacks, and bytes that are not GBK.\n"
     "A FOLDER stands for its *.job files; --from LIST and - read job file paths\n"
     "one a line (--from - and - from standard input).\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
-    "  --json         one JSON line per job instead of text\n"
+    "  --json         one JSON line per job instead of text: each problem with its\n"
+    "                 line (null for the whole file) and, where known, the byte\n"
+    "                 and the field of the line (both from 1)\n"
     "  --from LIST    also check the job files listed in LIST, one path a line\n"
     "                 (- for standard input); may be given more than once\n"
     "  --help         show this text\n"
@@ -93,7 +96,7 @@ void PrintText(const std::string& job, const billprint::JobCheck& check) {
   for (const billprint::JobProblem& problem : check.problems) {
     if (++shown[problem.kind] > kShownPerKind) continue;
     std::string where = job;
-    if (problem.line > 0) where += ":" + std::to_string(problem.line);
+    if (problem.line) where += ":" + std::to_string(*problem.line);
     std::printf("%s: %s: %s\n", where.c_str(),
                 std::string(billprint::JobProblemName(problem.kind)).c_str(),
                 problem.message.c_str());
@@ -118,7 +121,11 @@ void PrintJson(const std::string& job, const billprint::JobCheck& check) {
   for (const billprint::JobProblem& problem : check.problems) {
     line += first ? "" : ", ";
     first = false;
-    line += "{\"line\": " + std::to_string(problem.line) + ", \"problem\": \"";
+    // line: null for the whole file; byte and field only where known.
+    line += "{\"line\": " + (problem.line ? std::to_string(*problem.line) : "null");
+    if (problem.byte) line += ", \"byte\": " + std::to_string(*problem.byte);
+    if (problem.field) line += ", \"field\": " + std::to_string(*problem.field);
+    line += ", \"problem\": \"";
     line += billprint::JobProblemName(problem.kind);
     line += "\", \"message\": ";
     billprint::AppendJsonString(line, problem.message);
@@ -170,7 +177,7 @@ int main(int argc, char** argv) {
     if (!entry->error.empty()) {
       // A folder or list that cannot be read: told where a job's problems go.
       check.problems.push_back(
-          {billprint::JobProblemKind::Unreadable, 0, entry->error, {}, {}, {}});
+          billprint::WholeFileProblem(billprint::JobProblemKind::Unreadable, entry->error));
     } else {
       try {
         check = billprint::CheckJobFile(entry->path, options.delimiter, options.quote);
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
         // The file's lines are given back by now: the next file is checked.
         check = billprint::JobCheck{};
         check.problems.push_back(
-            {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+            billprint::WholeFileProblem(billprint::JobProblemKind::Unreadable, "Out of memory"));
       }
     }
     ++checked;
