@@ -78,6 +78,21 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   return true;
 }
 
+// The jobs of the run's shard, counted by going through its sources once
+// before the run, for the progress line; nullopt when a source is standard
+// input, which can be read only once.
+std::optional<long> CountJobs(const BatchOptions& options) {
+  for (const std::vector<std::string>* names : {&options.sources, &options.lists}) {
+    for (const std::string& name : *names) {
+      if (name == "-") return std::nullopt;
+    }
+  }
+  JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
+  long count = 0;
+  while (source.Next()) ++count;
+  return count;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
@@ -117,6 +132,9 @@ int RunBatch(const BatchOptions& options) {
     return kBatchExitUsage;
   }
   RemoveLeftoverParts(options.outDir, options.shardIndex, options.shardCount);
+  if (report->ShowsProgress()) {
+    if (const std::optional<long> total = CountJobs(options)) report->SetTotal(*total);
+  }
 
   WorkerSettings settings;
   settings.delimiter = options.delimiter;
