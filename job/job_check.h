@@ -50,7 +50,7 @@ JobProblem WholeFileProblem(JobProblemKind kind, std::string message);
 std::string JobProblemPlace(const JobProblem& problem);
 
 struct JobCheck {
-  std::string layoutKind;  // line 1 trimmed, UTF-8
+  std::string layoutKind;  // line 0 trimmed, UTF-8
   std::vector<JobProblem> problems;
   bool Clean() const { return problems.empty(); }
 };
