@@ -39,7 +39,8 @@ std::string NumberList(const std::vector<int>& numbers) {
 }
 
 JobProblem Problem(JobProblemKind kind, int line, std::string message) {
-  JobProblem problem{kind, line, std::move(message), {}, {}, {}};
+  JobProblem problem = WholeFileProblem(kind, std::move(message));
+  problem.line = line;
   return problem;
 }
 
@@ -80,6 +81,10 @@ void CheckSplit(std::vector<JobProblem>& problems, int lineNumber, std::string_v
                         " and quote " + Quoted(quote);
   if (!given.clean) message += " (its form breaks at byte " + std::to_string(given.badByte) + ")";
   JobProblem problem = Problem(JobProblemKind::Split, lineNumber, "");
+  if (!given.clean) {
+    problem.byte = given.badByte;
+    problem.field = given.badField;
+  }
   if (given.quoteInCharacter) {
     message +=
         ": the quote there is the second byte of a double-byte character, so the value "
@@ -101,11 +106,13 @@ void CheckTableFields(std::vector<JobProblem>& problems, int lineNumber, std::st
   const int fields = TableFieldCount(line, delimiter);
   if (fields <= RecordTable::kColumnCount) return;
   const bool holding = line[1] == '2';
-  problems.push_back(
+  JobProblem problem =
       Problem(JobProblemKind::TooManyFields, lineNumber,
               std::string(holding ? "holding" : "transaction") + " record has " +
                   std::to_string(fields) + " fields, more than 40: the job fails with \"" +
-                  LoadError(line, delimiter, holding ? "mdtTemp2" : "mdtTemp3") + "\""));
+                  LoadError(line, delimiter, holding ? "mdtTemp2" : "mdtTemp3") + "\"");
+  problem.field = RecordTable::kColumnCount + 1;
+  problems.push_back(std::move(problem));
 }
 
 void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::string_view line,
@@ -154,9 +161,11 @@ void CheckHeaderFields(std::vector<JobProblem>& problems, int lineNumber, std::s
 
 void CheckText(std::vector<JobProblem>& problems, int lineNumber, std::string_view line) {
   if (const auto bad = FirstNonGbkByte(line)) {
-    problems.push_back(Problem(
+    JobProblem problem = Problem(
         JobProblemKind::NotGbk, lineNumber,
-        "byte " + std::to_string(*bad) + " is not GBK text: it prints as a replacement mark"));
+        "byte " + std::to_string(*bad) + " is not GBK text: it prints as a replacement mark");
+    problem.byte = *bad;
+    problems.push_back(std::move(problem));
   } else if (LooksLikeUtf8Chinese(line)) {
     problems.push_back(Problem(JobProblemKind::NotGbk, lineNumber,
                                "the line is UTF-8, not GBK: its Chinese text prints garbled"));
@@ -164,6 +173,16 @@ void CheckText(std::vector<JobProblem>& problems, int lineNumber, std::string_vi
 }
 
 }  // namespace
+
+JobProblem WholeFileProblem(JobProblemKind kind, std::string message) {
+  JobProblem problem{kind, std::nullopt, std::move(message), {},
+                     {},   {},           std::nullopt,       std::nullopt};
+  return problem;
+}
+
+std::string JobProblemPlace(const JobProblem& problem) {
+  return problem.line ? "line " + std::to_string(*problem.line) + ": " : std::string();
+}
 
 std::string_view JobProblemName(JobProblemKind kind) {
   switch (kind) {
@@ -191,11 +210,11 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
   check.layoutKind = GbkToUtf8(TrimBlanks(kindLine));
   const LayoutEntry* layout = ReadLayout(lines);
   if (layout == nullptr) {
-    std::string message = "line 1 \"" + check.layoutKind + "\" names no layout (" +
+    std::string message = "line 0 \"" + check.layoutKind + "\" names no layout (" +
                           LayoutCodesText() + "): nothing is printed";
     if (kindLine.substr(0, 3) == "\xEF\xBB\xBF")
       message += " (it begins with a UTF-8 byte-order mark)";
-    check.problems.push_back(Problem(JobProblemKind::NoLayout, 1, message));
+    check.problems.push_back(Problem(JobProblemKind::NoLayout, 0, message));
   }
 
   bool headerFound = false;
@@ -206,7 +225,7 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
     const bool header = type == '1';
     if (header && headerFound) continue;  // only the first header record is read
     if (!header && type != '2' && type != '3') continue;
-    const int lineNumber = i + 1;
+    const int lineNumber = i;
     CheckSplit(check.problems, lineNumber, line, delimiter, quote, header);
     if (header) {
       headerFound = true;
@@ -219,10 +238,11 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
     CheckText(check.problems, lineNumber, line);
   }
   if (!headerFound && layout != nullptr) {
-    check.problems.push_back(Problem(
-        JobProblemKind::NoHeader, 1,
-        "no header record (a data line from line 5 on whose second byte is \"1\"): the mailing "
-        "block and the header labels print their design captions or nothing"));
+    check.problems.push_back(WholeFileProblem(
+        JobProblemKind::NoHeader,
+        "no header record (a data line from line " + std::to_string(kFirstDataLine) +
+            " on whose second byte is \"1\"): the mailing block and the header labels print "
+            "their design captions or nothing"));
   }
   std::stable_sort(check.problems.begin(), check.problems.end(),
                    [](const JobProblem& a, const JobProblem& b) { return a.line < b.line; });
@@ -235,7 +255,7 @@ JobCheck CheckJobFile(const std::string& path, char delimiter, char quote) {
     lines = JobLines::LoadFile(path);
   } catch (const BillprintError& error) {
     JobCheck check;
-    check.problems.push_back(Problem(JobProblemKind::Unreadable, 0, ErrorTextUtf8(error)));
+    check.problems.push_back(WholeFileProblem(JobProblemKind::Unreadable, ErrorTextUtf8(error)));
     return check;
   }
   return CheckJobLines(lines, delimiter, quote);

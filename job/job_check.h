@@ -5,7 +5,10 @@
 // that do not split with the delimiter and quote given, holding or
 // transaction records of more than 40 fields (these fail the job), header
 // fields the layout shows but the record lacks, and bytes that are not GBK.
-// Line numbers count from 1 as editors do (line 1 is the layout kind).
+// Lines are numbered from 0 as in every message of billprint (line 0 is the
+// layout kind, line 4 the first data line); bytes and fields of a line from 1.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,7 @@ namespace billprint {
 
 enum class JobProblemKind {
   Unreadable,           // the file cannot be read
-  NoLayout,             // line 1 names no layout: nothing prints
+  NoLayout,             // line 0 names no layout: nothing prints
   NoHeader,             // no header record: the mailing block prints placeholders
   Split,                // a record line does not split with the delimiter and quote
   TooManyFields,        // a holding or transaction record of more than 40 fields
@@ -26,17 +29,28 @@ enum class JobProblemKind {
 
 struct JobProblem {
   JobProblemKind kind;
-  int line = 0;         // 1-based line of the file; 0 for the whole file
-  std::string message;  // UTF-8
+  std::optional<int> line;  // the job line, from 0; none for the whole file
+  std::string message;      // UTF-8
   // Split: the delimiter and quote the line is written with, when it has a
   // clean form with them (both empty otherwise).
   std::string delimiter;
   std::string quote;
   std::vector<int> fields;  // MissingHeaderFields: the field numbers
+  // Where in the line, when known: the byte (from 1) where its form breaks
+  // or where text that is not GBK starts, and the field (from 1) it is in,
+  // or the first field past the 40 a table record may have.
+  std::optional<std::size_t> byte;
+  std::optional<int> field;
 };
 
+// A problem of the whole file (one that cannot be read): no line.
+JobProblem WholeFileProblem(JobProblemKind kind, std::string message);
+
+// "line N: " before a problem's message, or nothing for the whole file.
+std::string JobProblemPlace(const JobProblem& problem);
+
 struct JobCheck {
-  std::string layoutKind;  // line 1 trimmed, UTF-8
+  std::string layoutKind;  // line 0 trimmed, UTF-8
   std::vector<JobProblem> problems;
   bool Clean() const { return problems.empty(); }
 };

@@ -27,11 +27,12 @@ std::size_t LastCharacterAt(std::string_view text) {
 }  // namespace
 
 RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, bool headerRecord) {
-  if (line.empty() || line.front() != quote) return {false, 0, 1, false};
+  if (line.empty() || line.front() != quote) return {false, 0, 1, false, 1};
   // The fields exactly as the record tables and the header record cut them.
   std::string separator(1, delimiter);
   if (headerRecord) separator.push_back(quote);
-  RecordForm form{true, 0, 0, false};
+  RecordForm form{true, 0, 0, false, 0};
+  int reading = 0;              // the field being read, from 1
   std::size_t separatorAt = 0;  // 0-based offset of the separator before the field
   bool ended = false;           // the final field was seen
   SplitRecordFields(line, separator, [&](const RecordField& field) {
@@ -39,11 +40,12 @@ RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, boo
     const auto offset = static_cast<std::size_t>(field.raw.data() - line.data());
     const bool first = form.fields == 0;
     ++form.fields;
+    reading = form.fields;
     ended = field.final;
     // A holding or transaction record's field opens with the byte after D,
     // which the split drops as its opening quote.
     if (!first && !headerRecord && line[separatorAt + 1] != quote) {
-      form = {false, 0, separatorAt + 2, false};
+      form = {false, 0, separatorAt + 2, false, reading};
       return;
     }
     // The value must close with its own quote: a character of one byte, not
@@ -53,15 +55,17 @@ RecordForm ReadRecordForm(std::string_view line, char delimiter, char quote, boo
     const std::size_t end = offset + field.raw.size();  // 0-based offset of the separator
     separatorAt = end;
     if (value.empty()) {
-      form = {false, 0, end == 0 ? 1 : end, false};
+      form = {false, 0, end == 0 ? 1 : end, false, reading};
       return;
     }
     const std::size_t last = LastCharacterAt(value);
     if (value.size() - last != 1 || value[last] != quote) {
-      form = {false, 0, end, value.size() - last == 2 && value.back() == quote};
+      form = {false, 0, end, value.size() - last == 2 && value.back() == quote, reading};
     }
   });
-  if (form.clean && !ended) form = {false, 0, separatorAt + 2, false};  // nothing after the last D
+  if (form.clean && !ended) {
+    form = {false, 0, separatorAt + 2, false, reading + 1};  // nothing after the last D
+  }
   if (!form.clean) form.fields = 0;
   return form;
 }

@@ -18,6 +18,7 @@ struct RecordForm {
   // When not clean: the byte at badByte is the quote, but as the second byte
   // of a double-byte character; the value keeps the first byte alone.
   bool quoteInCharacter = false;
+  int badField = 0;  // when not clean: the field (from 1) in which the form breaks
 };
 
 // Reads the line's fields as the record tables and the header record split

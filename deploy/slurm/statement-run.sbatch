@@ -9,8 +9,15 @@
 # The shard count is the array's task count, so --array=0-15 makes 16 shards.
 # Submitting the same command again resumes a stopped or partly failed run:
 # complete PDFs are skipped, and each task adds to its shard's report, so the
-# lines of the earlier runs ("printed" with their page counts) are kept. Slurm's SIGTERM at a time limit stops the workers
-# cleanly. BILLPRINT_BATCH names the program (default: billprint-batch on PATH).
+# lines of the earlier runs ("printed" with their page counts) are kept.
+# Slurm's SIGTERM at a time limit stops the workers cleanly. BILLPRINT_BATCH
+# names the program (default: billprint-batch on PATH).
+#
+# A task's exit code (sacct -j JOBID -o JobID,State,ExitCode) is
+# billprint-batch's status: 0 done; 3 the shard went through with failed
+# statements (each in its report; submitting again fails them again unless
+# their job files were mended); 1 stopped, by a time limit or scancel
+# (submitting again resumes); 2 bad usage (every task fails alike).
 #SBATCH --job-name=statement-run
 #SBATCH --cpus-per-task=2
 #SBATCH --mem=512M

@@ -32,7 +32,8 @@ const char kBatchUsage[] =
     "  --check        check each job as billprint-check does; a job with problems fails\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "Exit status: 0 no job failed, 1 a job failed (or the run was stopped), 2 bad usage.\n";
+    "Exit status: 0 no job failed; 1 the run was stopped by a signal (or its report\n"
+    "could not be written); 2 bad usage; 3 the run went through and some jobs failed.\n";
 
 namespace {
 

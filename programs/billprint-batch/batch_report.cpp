@@ -9,6 +9,7 @@
 
 #include "common/json_string.h"
 #include "job/file_name_text.h"
+#include "programs/billprint-batch/progress_line.h"
 #include "programs/billprint-render/render_options.h"
 
 namespace billprint {
@@ -79,9 +80,8 @@ void BatchReport::ShowProgress(bool force) {
   if (!force && now - lastProgress_ < std::chrono::milliseconds(200)) return;
   lastProgress_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(stderr, "\r\033[K%d done: %d printed, %d skipped, %d failed, %d no layout; %.1f/s",
-               printed_ + skipped_ + failed_ + noLayout_, printed_, skipped_, failed_, noLayout_,
-               seconds > 0 ? printed_ / seconds : 0.0);
+  const ProgressCounts counts{printed_, skipped_, failed_, noLayout_, total_};
+  std::fprintf(stderr, "\r\033[K%s", ProgressLine(counts, seconds).c_str());
   std::fflush(stderr);
 }
 

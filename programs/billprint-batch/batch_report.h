@@ -5,6 +5,7 @@
 // and a summary line on standard error.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace billprint {
@@ -32,6 +33,12 @@ class BatchReport {
   // The summary line on standard error; stopped: the run was interrupted.
   void Finish(bool stopped);
 
+  // Whether the progress line is shown (standard error is a terminal).
+  bool ShowsProgress() const { return terminal_; }
+  // The number of jobs of the run, counted before it: the progress line
+  // then shows done/total and the time left.
+  void SetTotal(long total) { total_ = total; }
+
   int Failed() const { return failed_; }
   bool WriteFailed() const { return writeFailed_; }
 
@@ -50,6 +57,7 @@ class BatchReport {
   int skipped_ = 0;
   int failed_ = 0;
   int noLayout_ = 0;
+  std::optional<long> total_;
 };
 
 }  // namespace billprint

@@ -13,6 +13,7 @@
 #include "job/file_name_text.h"
 #include "job/job_names.h"
 #include "job/job_source.h"
+#include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
@@ -77,6 +78,21 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   return true;
 }
 
+// The jobs of the run's shard, counted by going through its sources once
+// before the run, for the progress line; nullopt when a source is standard
+// input, which can be read only once.
+std::optional<long> CountJobs(const BatchOptions& options) {
+  for (const std::vector<std::string>* names : {&options.sources, &options.lists}) {
+    for (const std::string& name : *names) {
+      if (name == "-") return std::nullopt;
+    }
+  }
+  JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
+  long count = 0;
+  while (source.Next()) ++count;
+  return count;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
@@ -84,14 +100,14 @@ int RunBatch(const BatchOptions& options) {
     RefuseReportPath(options);  // before anything is made
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
-    return 2;
+    return kBatchExitUsage;
   }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
   if (!std::filesystem::is_directory(options.outDir)) {
     std::fprintf(stderr, "billprint-batch: cannot create the output folder %s%s%s\n",
                  options.outDir.c_str(), error ? ": " : "", error ? error.message().c_str() : "");
-    return 2;
+    return kBatchExitUsage;
   }
   CatchStopSignals();
   // Taken before the report is opened: a second run of the shard must not
@@ -103,7 +119,7 @@ int RunBatch(const BatchOptions& options) {
       break;
     case RunLock::Outcome::kStopped:
       BatchReport(std::string()).Finish(true);
-      return 1;
+      return kBatchExitStopped;
     case RunLock::Outcome::kNotTaken:
       std::fprintf(stderr, "billprint-batch: %s; going on without the lock\n", lockProblem.c_str());
       break;
@@ -113,9 +129,12 @@ int RunBatch(const BatchOptions& options) {
     report.emplace(options.reportPath, options.appendReport);
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
-    return 2;
+    return kBatchExitUsage;
   }
   RemoveLeftoverParts(options.outDir, options.shardIndex, options.shardCount);
+  if (report->ShowsProgress()) {
+    if (const std::optional<long> total = CountJobs(options)) report->SetTotal(*total);
+  }
 
   WorkerSettings settings;
   settings.delimiter = options.delimiter;
@@ -173,7 +192,9 @@ int RunBatch(const BatchOptions& options) {
     for (const JobOutcome& outcome : done) report->Add(outcome);
   }
   report->Finish(stopped);
-  return stopped || report->Failed() > 0 || report->WriteFailed() ? 1 : 0;
+  // A stopped run's unfinished jobs count as failed too: it is stopped.
+  if (stopped || report->WriteFailed()) return kBatchExitStopped;
+  return report->Failed() > 0 ? kBatchExitJobsFailed : kBatchExitDone;
 }
 
 }  // namespace billprint

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "billprint_version.h"
+#include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_options.h"
 #include "programs/billprint-batch/batch_run.h"
 #include "programs/billprint-render/render_options.h"
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
   try {
     options = billprint::ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const billprint::UsageError& error) {
-    std::fprintf(stderr, "billprint-batch: %s\n%s", error.what(), billprint::kBatchUsage);
-    return 2;
+    std::fputs(billprint::UsageLine("billprint-batch", error.what()).c_str(), stderr);
+    return billprint::kBatchExitUsage;
   }
   if (options.help) {
     std::fputs(billprint::kBatchUsage, stdout);

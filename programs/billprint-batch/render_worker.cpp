@@ -57,7 +57,7 @@ std::string CheckSummary(const JobCheck& check) {
   for (std::size_t i = 0; i < shown; ++i) {
     const JobProblem& problem = check.problems[i];
     text += i == 0 ? ": " : "; ";
-    if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += JobProblemPlace(problem);
     text += problem.message;
   }
   if (shown < check.problems.size()) text += "; ...";

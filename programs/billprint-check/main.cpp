@@ -17,6 +17,7 @@
 #include "job/file_name_text.h"
 #include "job/job_check.h"
 #include "job/job_source.h"
+#include "job/program_options.h"
 
 namespace {
 
@@ -24,21 +25,27 @@ const char kUsage[] =
     "usage: billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
     "       billprint-check --help | --version\n"
-    "Reports, with line numbers (line 1 is the layout kind), what in each print job\n"
-    "file would print wrong: a layout kind that names no layout, no header record,\n"
-    "record lines that do not split with the delimiter and quote (and which ones\n"
-    "would split them), records of more than 40 fields, header fields the layout\n"
-    "shows but the record lacks, and bytes that are not GBK.\n"
+    "Reports, with line numbers (from 0, as billprint counts them: line 0 is the\n"
+    "layout kind, line 4 the first data line), what in each print job file would\n"
+    "print wrong: a layout kind that names no layout, no header record, record\n"
+    "lines that do not split with the delimiter and quote (and which ones would\n"
+    "split them), records of more than 40 fields, header fields the layout shows\n"
+    "but the record lacks, and bytes that are not GBK.\n"
     "A FOLDER stands for its *.job files; --from LIST and - read job file paths\n"
     "one a line (--from - and - from standard input).\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
-    "  --json         one JSON line per job instead of text\n"
+    "  --json         one JSON line per job instead of text: each problem with its\n"
+    "                 line (null for the whole file) and, where known, the byte\n"
+    "                 and the field of the line (both from 1)\n"
     "  --from LIST    also check the job files listed in LIST, one path a line\n"
     "                 (- for standard input); may be given more than once\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
+    "Options may also be written --name=value; -- ends the options.\n"
     "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
+
+constexpr int kExitUsage = 2;
 
 // Text output lists this many problems of one kind in a job; --json lists all.
 constexpr int kShownPerKind = 10;
@@ -49,74 +56,39 @@ struct Options {
   bool json = false;
   std::vector<std::string> jobs;   // job files, folders and "-", in order
   std::vector<std::string> lists;  // --from
+  bool help = false;
+  bool version = false;
 };
 
-bool OneByte(const std::string& option, const std::string& value, char& out) {
-  const auto byte = value.size() == 1 ? static_cast<unsigned char>(value[0]) : 0;
-  if (value.size() != 1 || byte == 0 || byte == '\r' || byte == '\n' || byte >= 0x80) {
-    std::fprintf(stderr, "billprint-check: %s takes one ASCII character, not \"%s\"\n%s",
-                 option.c_str(), value.c_str(), kUsage);
-    return false;
-  }
-  out = value[0];
-  return true;
-}
-
-// 0 ok, 1 help or version shown, 2 usage error.
-int ParseOptions(int argc, char** argv, Options& options) {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.jobs.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 1;
-    } else if (arg == "--version") {
-      std::printf("billprint-check %s\n", BILLPRINT_VERSION);
-      return 1;
-    } else if (arg == "--json") {
+// Throws UsageError. Options may also be written --name=value; "--" ends them.
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  const auto take = [&options](const billprint::CommandArgument& argument) {
+    const std::string& name = argument.name;
+    if (argument.positional) {
+      options.jobs.push_back(argument.value);
+    } else if (name == "--help") {
+      options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
+    } else if (name == "--json") {
       options.json = true;
+    } else if (name == "--from") {
+      if (argument.value.empty()) throw billprint::UsageError("--from takes a file name or -");
+      options.lists.push_back(argument.value);
     } else {
-      std::string name = arg;
-      std::string value;
-      bool hasValue = false;
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        hasValue = true;
-      }
-      if (name != "--delimiter" && name != "--quote" && name != "--from") {
-        std::fprintf(stderr, "billprint-check: unknown option %s\n%s", name.c_str(), kUsage);
-        return 2;
-      }
-      if (!hasValue) {
-        if (i + 1 >= argc) {
-          std::fprintf(stderr, "billprint-check: %s needs a value\n%s", name.c_str(), kUsage);
-          return 2;
-        }
-        value = argv[++i];
-      }
-      if (name == "--from") {
-        if (value.empty()) {
-          std::fprintf(stderr, "billprint-check: --from needs a file name or -\n%s", kUsage);
-          return 2;
-        }
-        options.lists.push_back(value);
-        continue;
-      }
-      if (!OneByte(name, value, name == "--delimiter" ? options.delimiter : options.quote)) {
-        return 2;
-      }
+      (name == "--delimiter" ? options.delimiter : options.quote) =
+          billprint::OneByteOption(name, argument.value)[0];
     }
-  }
+  };
+  billprint::ScanArguments(std::vector<std::string>(argv + 1, argv + argc),
+                           {"--help", "--version", "--json"}, {"--delimiter", "--quote", "--from"},
+                           take);
+  if (options.help || options.version) return options;
   if (options.jobs.empty() && options.lists.empty()) {
-    std::fprintf(stderr, "billprint-check: no job file given\n%s", kUsage);
-    return 2;
+    throw billprint::UsageError("no job file given");
   }
-  return 0;
+  return options;
 }
 
 void PrintText(const std::string& job, const billprint::JobCheck& check) {
@@ -124,7 +96,7 @@ void PrintText(const std::string& job, const billprint::JobCheck& check) {
   for (const billprint::JobProblem& problem : check.problems) {
     if (++shown[problem.kind] > kShownPerKind) continue;
     std::string where = job;
-    if (problem.line > 0) where += ":" + std::to_string(problem.line);
+    if (problem.line) where += ":" + std::to_string(*problem.line);
     std::printf("%s: %s: %s\n", where.c_str(),
                 std::string(billprint::JobProblemName(problem.kind)).c_str(),
                 problem.message.c_str());
@@ -149,7 +121,11 @@ void PrintJson(const std::string& job, const billprint::JobCheck& check) {
   for (const billprint::JobProblem& problem : check.problems) {
     line += first ? "" : ", ";
     first = false;
-    line += "{\"line\": " + std::to_string(problem.line) + ", \"problem\": \"";
+    // line: null for the whole file; byte and field only where known.
+    line += "{\"line\": " + (problem.line ? std::to_string(*problem.line) : "null");
+    if (problem.byte) line += ", \"byte\": " + std::to_string(*problem.byte);
+    if (problem.field) line += ", \"field\": " + std::to_string(*problem.field);
+    line += ", \"problem\": \"";
     line += billprint::JobProblemName(problem.kind);
     line += "\", \"message\": ";
     billprint::AppendJsonString(line, problem.message);
@@ -176,8 +152,19 @@ void PrintJson(const std::string& job, const billprint::JobCheck& check) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (const int parsed = ParseOptions(argc, argv, options); parsed != 0) {
-    return parsed == 1 ? 0 : 2;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const billprint::UsageError& error) {
+    std::fputs(billprint::UsageLine("billprint-check", error.what()).c_str(), stderr);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("billprint-check %s\n", BILLPRINT_VERSION);
+    return 0;
   }
   // Jobs come one at a time from files, folders and lists, so a run of
   // hundreds of thousands of jobs is checked without naming them all on the
@@ -190,7 +177,7 @@ int main(int argc, char** argv) {
     if (!entry->error.empty()) {
       // A folder or list that cannot be read: told where a job's problems go.
       check.problems.push_back(
-          {billprint::JobProblemKind::Unreadable, 0, entry->error, {}, {}, {}});
+          billprint::WholeFileProblem(billprint::JobProblemKind::Unreadable, entry->error));
     } else {
       try {
         check = billprint::CheckJobFile(entry->path, options.delimiter, options.quote);
@@ -198,7 +185,7 @@ int main(int argc, char** argv) {
         // The file's lines are given back by now: the next file is checked.
         check = billprint::JobCheck{};
         check.problems.push_back(
-            {billprint::JobProblemKind::Unreadable, 0, "Out of memory", {}, {}, {}});
+            billprint::WholeFileProblem(billprint::JobProblemKind::Unreadable, "Out of memory"));
       }
     }
     ++checked;

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const billprint::UsageError& error) {
-    std::cerr << "billprint-render: " << error.what() << " (see billprint-render --help)\n";
+    std::cerr << billprint::UsageLine("billprint-render", error.what());
     return kExitUsage;
   }
   if (options.help) {

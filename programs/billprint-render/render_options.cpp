@@ -32,59 +32,6 @@ const char kRenderUsage[] =
     "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
     "overwrite the job file), 3 line 0 names no layout (nothing written).\n";
 
-std::string OneByteOption(std::string_view option, const std::string& value) {
-  if (value.size() != 1) {
-    throw UsageError(std::string(option) + " takes one character (one byte), not \"" + value +
-                     "\"");
-  }
-  const unsigned char byte = static_cast<unsigned char>(value[0]);
-  if (byte == 0 || byte == '\r' || byte == '\n' || byte >= 0x80) {
-    throw UsageError(std::string(option) + " cannot be a line end or a non-ASCII byte");
-  }
-  return value;
-}
-
-void ScanArguments(const std::vector<std::string>& args,
-                   std::initializer_list<std::string_view> flags,
-                   std::initializer_list<std::string_view> valued,
-                   const std::function<void(const CommandArgument&)>& take) {
-  const auto listed = [](std::initializer_list<std::string_view> names, std::string_view name) {
-    for (const std::string_view known : names) {
-      if (known == name) return true;
-    }
-    return false;
-  };
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      take(CommandArgument{true, {}, arg});
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "-h" || listed(flags, arg)) {
-      take(CommandArgument{false, arg == "-h" ? "--help" : arg, {}});
-      continue;
-    }
-    CommandArgument option{false, arg, {}};
-    bool hasValue = false;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      option.name = arg.substr(0, eq);
-      option.value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    if (!listed(valued, option.name)) throw UsageError("unknown option " + option.name);
-    if (!hasValue) {
-      if (i + 1 >= args.size()) throw UsageError(option.name + " needs a value");
-      option.value = args[++i];
-    }
-    take(option);
-  }
-}
-
 namespace {
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 }  // namespace

@@ -55,7 +55,7 @@ TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
   const CommandResult run =
       RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--date", "20261215", "--report", "-",
                           jobs.Path(), jobs.File("missing.job")});
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 3) << run.err;  // the run went through; some jobs failed
   const auto report = ReportByJob(run.out);
   ASSERT_EQ(report.size(), 8u) << run.out;
   for (int i = 1; i <= 5; ++i) {
@@ -216,7 +216,7 @@ TEST(BillprintBatch, TwoJobsWritingOnePdfAreCaught) {
   WriteFile(b.File("same.job"), ReadFile(kExample));
   const CommandResult run = RunCommand(
       kBatch, {"--out", out.Path(), "--report", "-", a.File("same.job"), b.File("same.job")});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_TRUE(Has(run.out, "printed"));
   EXPECT_TRUE(Has(run.out, "another job of this run writes the same PDF")) << run.out;
 }
@@ -231,9 +231,9 @@ TEST(BillprintBatch, CheckFailsJobsThatWouldPrintPlaceholders) {
   EXPECT_EQ(unchecked.status, 0);  // renders the placeholders
   const CommandResult checked = RunCommand(
       kBatch, {"--out", out.Path(), "--check", "--force", "--report", "-", jobs.File("pipes.job")});
-  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.status, 3);
   EXPECT_TRUE(Has(checked.out, R"("status": "failed")"));
-  EXPECT_TRUE(Has(checked.out, "found by --check: line 5: header record does not split"))
+  EXPECT_TRUE(Has(checked.out, "found by --check: line 4: header record does not split"))
       << checked.out;
   const CommandResult right = RunCommand(kBatch, {"--out", out.Path(), "--check", "--force",
                                                   "--delimiter", "|", jobs.File("pipes.job")});
@@ -299,7 +299,7 @@ TEST(BatchAndCheck, UnopenableJobsKeepTheSystemsReason) {
       if (check) args.push_back("--check");
       args.push_back(job);
       const CommandResult batch = RunCommand(kBatch, args);
-      EXPECT_EQ(batch.status, 1);
+      EXPECT_EQ(batch.status, 3);
       const std::string line = ReportByJob(batch.out)[std::filesystem::path(job).filename()];
       EXPECT_TRUE(Has(line, "\"status\": \"failed\"")) << line;
       const std::string expected = check ? "1 problem found by --check: " + message : message;
@@ -516,7 +516,7 @@ TEST(BillprintCheck, ReportsEachProblemWithItsLine) {
   const CommandResult pipes = RunCommand(kCheck, {jobs.File("pipes.job")});
   EXPECT_EQ(pipes.status, 1);
   EXPECT_TRUE(Has(pipes.out,
-                  "pipes.job:5: split: header record does not split with delimiter "
+                  "pipes.job:4: split: header record does not split with delimiter "
                   "',' and quote '\"'"))
       << pipes.out;
   EXPECT_TRUE(Has(pipes.out, "it is written with delimiter '|' and quote '\"'"));
@@ -524,12 +524,27 @@ TEST(BillprintCheck, ReportsEachProblemWithItsLine) {
 
   const CommandResult noHeader = RunCommand(kCheck, {jobs.File("no-header.job")});
   EXPECT_EQ(noHeader.status, 1);
-  EXPECT_TRUE(Has(noHeader.out, "no-header.job:1: no-header: no header record")) << noHeader.out;
+  // A problem of the whole file has no line.
+  EXPECT_TRUE(Has(noHeader.out, "no-header.job: no-header: no header record")) << noHeader.out;
 
   const CommandResult wide = RunCommand(kCheck, {"--json", jobs.File("fields-41.job"), kExample});
   EXPECT_EQ(wide.status, 1);
-  EXPECT_TRUE(Has(wide.out, R"({"line": 6, "problem": "too-many-fields")")) << wide.out;
+  // Lines from 0 as billprint counts them; the first field past the 40 a record may have.
+  EXPECT_TRUE(Has(wide.out, R"({"line": 5, "field": 41, "problem": "too-many-fields")"))
+      << wide.out;
   EXPECT_TRUE(Has(wide.out, R"("layout": "1", "clean": true, "problems": []})"));
+
+  // The line billprint-render names is the line billprint-check names; a
+  // problem of the whole file has a null line in JSON.
+  WriteFile(jobs.File("kind-3.job"), JobText("3", {Record('1', 40)}));
+  const CommandResult render = RunCommand(kRender, {"--json", "-", jobs.File("kind-3.job")});
+  EXPECT_TRUE(Has(render.err, "line 0 of " + jobs.File("kind-3.job") + " names no layout"))
+      << render.err;
+  const CommandResult kind3 =
+      RunCommand(kCheck, {"--json", jobs.File("kind-3.job"), jobs.File("no-header.job")});
+  EXPECT_TRUE(Has(kind3.out, R"({"line": 0, "problem": "no-layout", "message": "line 0 \"3\")"))
+      << kind3.out;
+  EXPECT_TRUE(Has(kind3.out, R"({"line": null, "problem": "no-header")")) << kind3.out;
 
   EXPECT_EQ(RunCommand(kCheck, {}).status, 2);
   EXPECT_EQ(RunCommand(kCheck, {"--quote", "", kExample}).status, 2);

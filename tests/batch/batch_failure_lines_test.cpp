@@ -56,7 +56,7 @@ TEST_P(BatchFailureLines, NameEachFailedJobAndItsReason) {
   args.push_back(jobs.File("missing.job"));
 
   const CommandResult run = RunCommand(kBatch, args);
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 3) << run.err;
   const std::string fields41 = "billprint-batch: " + jobs.File("fields-41.job") + ": ";
   const std::string missing = "billprint-batch: " + jobs.File("missing.job") + ": ";
   EXPECT_EQ(CountLinesStarting(run.err, fields41), 1) << run.err;

@@ -52,7 +52,7 @@ TEST_P(BatchPdfNameTaken, FailsThatJobAndPrintsTheOthers) {
   run.CloseInput();
   const auto status = run.Wait();
   ASSERT_TRUE(status) << run.Err();
-  EXPECT_EQ(*status, 1) << run.Err();
+  EXPECT_EQ(*status, 3) << run.Err();
   const auto report = ReportByJob(run.Out());
   ASSERT_EQ(report.size(), 4u) << run.Out();
   EXPECT_TRUE(Has(report.at("acct-0002.job"), R"("status": "failed")"));
@@ -180,7 +180,7 @@ TEST(BillprintBatchFaults, AStoppedWorkerIsKilledAfterTheJobTimeLimit) {
   // was stopped after its PDF was in place.
   EXPECT_LE(failed, 1);
   EXPECT_EQ(CountStatus(report, "printed"), 12 - failed) << run.Out();
-  EXPECT_EQ(*status, failed > 0 ? 1 : 0);
+  EXPECT_EQ(*status, failed > 0 ? 3 : 0);
   for (const auto& [job, line] : report) {
     if (Has(line, R"("status": "failed")")) {
       EXPECT_TRUE(Has(line, "took longer than 5 s")) << line;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,10 +38,22 @@ std::string Job(const std::string& kind, const std::vector<std::string>& data) {
   return text;
 }
 
+// A problem as "kind@line" (lines from 0, "file" for the whole file), with
+// "/byte N" and "/field N" where the checker knows them.
 struct Expected {
   JobProblemKind kind;
-  int line;
+  std::optional<int> line;
+  std::optional<std::size_t> byte = std::nullopt;
+  std::optional<int> field = std::nullopt;
 };
+
+std::string Place(const Expected& problem) {
+  std::string text = std::string(JobProblemName(problem.kind)) + "@" +
+                     (problem.line ? std::to_string(*problem.line) : "file");
+  if (problem.byte) text += "/byte " + std::to_string(*problem.byte);
+  if (problem.field) text += "/field " + std::to_string(*problem.field);
+  return text + " ";
+}
 
 struct CheckCase {
   const char* name;
@@ -69,37 +82,39 @@ std::vector<CheckCase> Cases() {
        Job("1", {Record('1', 40, '|'), Record('2', 12, '|'), Record('3', 18, '|')}),
        ',',
        '"',
-       {{JobProblemKind::Split, 5},
-        {JobProblemKind::MissingHeaderFields, 5},
-        {JobProblemKind::Split, 6},
-        {JobProblemKind::Split, 7}}},
+       {{JobProblemKind::Split, 4},
+        {JobProblemKind::MissingHeaderFields, 4},
+        {JobProblemKind::Split, 5},
+        {JobProblemKind::Split, 6}}},
+      // The first byte is no quote: the form breaks there, in field 1.
       {"wrong_quote",
        Job("1", {header, Record('3', 18, ',', '\'')}),
        ',',
        '"',
-       {{JobProblemKind::Split, 6}}},
+       {{JobProblemKind::Split, 5, 1, 1}}},
       {"no_header",
        Job("1", {Record('2', 12), Record('3', 18)}),
        ',',
        '"',
-       {{JobProblemKind::NoHeader, 1}}},
+       {{JobProblemKind::NoHeader, std::nullopt}}},
       {"record_of_41_fields",
        Job("1", {header, Record('3', 41)}),
        ',',
        '"',
-       {{JobProblemKind::TooManyFields, 6}}},
+       {{JobProblemKind::TooManyFields, 5, std::nullopt, 41}}},
       {"record_of_40_fields_is_clean", Job("1", {header, Record('2', 40)}), ',', '"', {}},
+      // Field 2 ends at the "1" (byte 6) where its closing quote should be.
       {"value_holding_the_delimiter",
        Job("1", {header, "\"3\",\"1,000.00\",\"x\""}),
        ',',
        '"',
-       {{JobProblemKind::Split, 6}}},
+       {{JobProblemKind::Split, 5, 6, 2}}},
       // Field 31 as the final field is never shown by the fund layouts.
       {"header_ending_at_field_31",
        Job("1", {Record('1', 31)}),
        ',',
        '"',
-       {{JobProblemKind::MissingHeaderFields, 5}}},
+       {{JobProblemKind::MissingHeaderFields, 4}}},
       {"header_of_32_fields_is_enough", Job("2", {Record('1', 32)}), ',', '"', {}},
       // The pre-printed form shows the final field on the labels of field 38.
       {"form_header_of_38_fields", Job("0", {Record('1', 38)}), ',', '"', {}},
@@ -107,26 +122,27 @@ std::vector<CheckCase> Cases() {
        Job("0", {Record('1', 20)}),
        ',',
        '"',
-       {{JobProblemKind::MissingHeaderFields, 5}}},
+       {{JobProblemKind::MissingHeaderFields, 4}}},
       {"form_header_of_39_fields", Job("0", {Record('1', 39)}), ',', '"', {}},
-      {"no_layout", Job("3", {header}), ',', '"', {{JobProblemKind::NoLayout, 1}}},
+      {"no_layout", Job("3", {header}), ',', '"', {{JobProblemKind::NoLayout, 0}}},
       {"byte_order_mark",
        Job("\xEF\xBB\xBF"
            "1",
            {header}),
        ',',
        '"',
-       {{JobProblemKind::NoLayout, 1}}},
+       {{JobProblemKind::NoLayout, 0}}},
+      // 0x80 is GBK (the euro sign); 0xFF at byte 7 is not.
       {"byte_not_gbk",
        Job("1", {header, "\"3\",\"\x80\xFF\",\"x\""}),
        ',',
        '"',
-       {{JobProblemKind::NotGbk, 6}}},
+       {{JobProblemKind::NotGbk, 5, 7}}},
       {"line_in_utf8",
        Job("1", {header, "\"3\",\"" + std::string("易方达中小盘") + "\",\"x\""}),
        ',',
        '"',
-       {{JobProblemKind::NotGbk, 6}}},
+       {{JobProblemKind::NotGbk, 5}}},
       {"gbk_text_is_clean",
        Job("1", {header, "\"3\",\"" + Utf8ToGbk("易方达中小盘") + "\",\"x\""}),
        ',',
@@ -146,12 +162,10 @@ TEST_P(JobCheckTest, ReportsTheProblemsOfTheJob) {
   const JobCheck check = CheckJobLines(lines, c.delimiter, c.quote);
   std::string got;
   for (const JobProblem& problem : check.problems) {
-    got += std::string(JobProblemName(problem.kind)) + "@" + std::to_string(problem.line) + " ";
+    got += Place({problem.kind, problem.line, problem.byte, problem.field});
   }
   std::string want;
-  for (const Expected& problem : c.problems) {
-    want += std::string(JobProblemName(problem.kind)) + "@" + std::to_string(problem.line) + " ";
-  }
+  for (const Expected& problem : c.problems) want += Place(problem);
   EXPECT_EQ(got, want);
   EXPECT_EQ(check.Clean(), c.problems.empty());
 }
@@ -258,7 +272,7 @@ TEST_P(CheckAndRenderer, SplitRecordLinesAlike) {
   std::vector<std::string> data;
   if (!c.header) data.push_back(Record('1', 40, ',', c.quote));
   data.push_back(c.line);
-  const int lineNumber = static_cast<int>(data.size()) + 4;
+  const int lineNumber = static_cast<int>(data.size()) + 3;  // lines from 0
   const JobCheck check = CheckJobLines(JobLines::FromText(Job("1", data)), ',', c.quote);
   bool splitProblem = false;
   for (const JobProblem& problem : check.problems) {

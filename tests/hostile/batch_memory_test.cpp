@@ -108,7 +108,7 @@ TEST_F(MemoryLimit, BatchReportsTheBigJobAndPrintsTheOthers) {
         needed + 8 * kMiB + static_cast<long long>(share * static_cast<double>(bigBytes_));
     const ProgramResult result = RunProgram(run);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.status, 1) << result.standardError;
+    EXPECT_EQ(result.status, 3) << result.standardError;
     EXPECT_FALSE(Has(result.standardError, "terminate")) << result.standardError;
     const std::string big = ReportLine(result.standardOutput, "big.job");
     EXPECT_TRUE(Has(big, R"("status": "failed")")) << big;

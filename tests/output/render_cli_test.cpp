@@ -157,7 +157,7 @@ TEST(RenderCliTest, BadUsageIsOneLineThatPointsToHelpAndExitsWithStatusTwo) {
     const CommandResult run = Render(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.err.rfind("billprint-render: " + c.message, 0), 0u) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("see billprint-render --help"));
+    EXPECT_THAT(run.err, HasSubstr("; see --help\n"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_TRUE(run.out.empty());
   }
