@@ -194,10 +194,10 @@ void PageView::paintEvent(QPaintEvent* event) {
   // Only the pages the exposed part crosses: the rest are not touched.
   const int pitch = Pitch();
   const int originY = ContentOrigin().y();
-  const int first = std::clamp(FloorDiv(exposed.top() - originY - kMargin, pitch) + 1, 1,
-                               PageCount());
-  const int last = std::clamp(FloorDiv(exposed.bottom() - originY - kMargin, pitch) + 1, 1,
-                              PageCount());
+  const int first =
+      std::clamp(FloorDiv(exposed.top() - originY - kMargin, pitch) + 1, 1, PageCount());
+  const int last =
+      std::clamp(FloorDiv(exposed.bottom() - originY - kMargin, pitch) + 1, 1, PageCount());
   for (int page = first; page <= last; ++page) PaintSheet(painter, page, exposed);
 }
 

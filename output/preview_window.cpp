@@ -23,6 +23,7 @@
 
 #include "common/error_message.h"
 #include "output/gbk_qstring.h"
+#include "output/operator_text.h"
 #include "output/page_view.h"
 #include "output/pdf_page_writer.h"
 #include "output/preview_zoom.h"
@@ -174,13 +175,14 @@ QWidget* PreviewWindow::BuildToolBars() {
   prevAction_ = AddAction(QStringLiteral("previewPrevPage"), QStringLiteral("上一页"),
                           {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space),
                            QKeySequence(Qt::Key_Left)});
-  nextAction_ = AddAction(QStringLiteral("previewNextPage"), QStringLiteral("下一页"),
-                          {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space),
-                           QKeySequence(Qt::Key_Right)});
+  nextAction_ = AddAction(
+      QStringLiteral("previewNextPage"), QStringLiteral("下一页"),
+      {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Right)});
   lastAction_ = AddAction(QStringLiteral("previewLastPage"), QStringLiteral("末页"),
                           {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
-  QAction* zoomOut = AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
+  QAction* zoomOut =
+      AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
+                {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
   QAction* zoomIn =
       AddAction(QStringLiteral("previewZoomIn"), QStringLiteral("放大"),
                 {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
@@ -336,7 +338,7 @@ void PreviewWindow::PrintAgain() {
         break;
     }
   } catch (const std::exception& error) {
-    message = GbkToQString(ErrorBoxText(error.what()));
+    message = OperatorBoxText(error.what());
     statusBar_->showMessage(QStringLiteral("打印失败"));
   }
   printAction_->setEnabled(true);
@@ -363,7 +365,7 @@ void PreviewWindow::SaveCopy() {
     WritePdf(pages_, QFile::encodeName(path).toStdString(), report_.Title());
     statusBar_->showMessage(QStringLiteral("已另存为 %1").arg(QDir::toNativeSeparators(path)));
   } catch (const std::exception& error) {
-    message = GbkToQString(ErrorBoxText(error.what()));
+    message = OperatorBoxText(error.what());
     statusBar_->showMessage(QStringLiteral("保存失败"));
   }
   QApplication::restoreOverrideCursor();

@@ -357,8 +357,8 @@ TEST(PreviewWindowTest, ViewerKeysTurnPagesAndZoom) {
 // The keys that close a document viewer close the preview, and the preview
 // returns.
 TEST(PreviewWindowTest, CloseKeysCloseThePreview) {
-  for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W,
-                                    Qt::CTRL | Qt::Key_Q}) {
+  for (const QKeyCombination key :
+       {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
     const std::string name = QKeySequence(key).toString().toStdString();
     SampleReport report(3);
     bool open = true;

@@ -29,8 +29,8 @@ TEST(PrintProgressTest, CountsThePagesDoneOfAll) {
     int done;
     const char* text;
   };
-  for (const Step step : {Step{0, "第 0 / 742 页"}, Step{12, "第 12 / 742 页"},
-                          Step{742, "第 742 / 742 页"}}) {
+  for (const Step step :
+       {Step{0, "第 0 / 742 页"}, Step{12, "第 12 / 742 页"}, Step{742, "第 742 / 742 页"}}) {
     progress.PageDone(step.done);
     EXPECT_EQ(bar->text(), QString::fromUtf8(step.text));
   }
