@@ -23,6 +23,7 @@
 #include "job/job_run.h"
 #include "launcher/printer_offsets.h"
 #include "output/gbk_qstring.h"
+#include "output/operator_text.h"
 #include "output/report_output.h"
 
 namespace billprint {
@@ -93,7 +94,8 @@ void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
   // deleted), and the exit status tells the caller.
   exitStatus_ = kExitCancelled;
   if (mode_ == Mode::NoWindows) {
-    std::fprintf(stderr, "billprint: printing cancelled\n");
+    std::fprintf(stderr, "billprint: %s\n",
+                 OperatorText("printing cancelled").toUtf8().constData());
     std::fflush(stderr);
   }
 }
@@ -114,13 +116,13 @@ void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
   if (mode_ == Mode::NoWindows) {
     // Nobody could close an error box: report the error and end the program,
     // leaving the job file where it is.
-    std::fprintf(stderr, "billprint: %s\n", GbkToUtf8(gbkMessage).c_str());
+    std::fprintf(stderr, "billprint: %s\n", OperatorText(gbkMessage).toUtf8().constData());
     std::fflush(stderr);
     End();
     return;
   }
-  QMessageBox::critical(this, GbkToQString(kApplicationTitle),
-                        GbkToQString(ErrorBoxText(gbkMessage)), QMessageBox::Ok);
+  QMessageBox::critical(this, GbkToQString(kApplicationTitle), OperatorBoxText(gbkMessage),
+                        QMessageBox::Ok);
 }
 
 void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
@@ -137,8 +139,13 @@ void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
 
 void TfrmBillPrintVORN::NoteJobFileLeft(const std::string& path) {
   if (mode_ != Mode::NoWindows) return;
-  std::fprintf(stderr, "billprint: %s was not deleted: it is not the job file that was read\n",
-               path.c_str());
+  // The path's bytes as given (they need not be GBK), in the worded line.
+  const QByteArray line =
+      OperatorText("%1 was not deleted: it is not the job file that was read").toUtf8();
+  qsizetype at = line.indexOf("%1");
+  if (at < 0) at = line.size();
+  std::fprintf(stderr, "billprint: %s%s%s\n", line.left(at).constData(), path.c_str(),
+               line.mid(at + 2).constData());
   std::fflush(stderr);
 }
 

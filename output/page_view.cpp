@@ -20,6 +20,8 @@ constexpr double kScreenDpi = 96.0;
 constexpr double kTenthsPerInch = 254.0;
 constexpr int kWheelNotch = 120;  // angle delta of one wheel step
 
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
 
 PageView::PageView(const RenderedReport& pages, QWidget* parent)
@@ -33,15 +35,21 @@ PageView::PageView(const RenderedReport& pages, QWidget* parent)
 
 int PageView::PageCount() const { return static_cast<int>(pages_.pages.size()); }
 
+void PageView::SetCurrent(int page) {
+  if (page == current_) return;
+  current_ = page;
+  emit currentPageChanged(current_);
+}
+
 void PageView::SetCurrentPage(int page) {
   if (PageCount() == 0) return;
   page = std::clamp(page, 1, PageCount());
-  wheelAtEdge_ = 0;
-  if (page == current_) return;
-  current_ = page;
-  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
-  viewport()->update();
-  emit currentPageChanged(current_);
+  // The sheet's top edge at the view's top, its margin above it. Near the end
+  // the scroll range stops short; the page gone to is current all the same.
+  placing_ = true;
+  verticalScrollBar()->setValue((page - 1) * Pitch());
+  placing_ = false;
+  SetCurrent(page);
 }
 
 int PageView::PaintDpi() const {
@@ -56,6 +64,28 @@ QSize PageView::SheetSize() const {
                static_cast<int>(std::lround(pages_.pageHeight * scale)));
 }
 
+int PageView::Pitch() const { return SheetSize().height() + kMargin; }
+
+QSize PageView::ContentSize() const {
+  const int count = PageCount();
+  return QSize(SheetSize().width() + 2 * kMargin,
+               kMargin + count * Pitch() + (count == 0 ? kMargin : 0));
+}
+
+QPoint PageView::ContentOrigin() const {
+  // Content smaller than the view is centred in it; larger content scrolls.
+  const QSize content = ContentSize();
+  const QSize view = viewport()->size();
+  return QPoint(content.width() <= view.width() ? (view.width() - content.width()) / 2
+                                                : -horizontalScrollBar()->value(),
+                content.height() <= view.height() ? (view.height() - content.height()) / 2
+                                                  : -verticalScrollBar()->value());
+}
+
+QRect PageView::SheetRect(int page) const {
+  return QRect(ContentOrigin() + QPoint(kMargin, kMargin + (page - 1) * Pitch()), SheetSize());
+}
+
 void PageView::SetZoom(double zoom) {
   mode_ = ZoomMode::Fixed;
   ApplyZoom(zoom);
@@ -67,16 +97,19 @@ void PageView::SetZoomMode(ZoomMode mode) {
 }
 
 double PageView::FitZoom() const {
-  const QSize room = maximumViewportSize() - QSize(2 * kMargin, 2 * kMargin);
+  const QSize most = maximumViewportSize();
+  const QSize room = most - QSize(2 * kMargin, 2 * kMargin);
   const double fullWidth = pages_.pageWidth / kTenthsPerInch * kScreenDpi;
   const double fullHeight = pages_.pageHeight / kTenthsPerInch * kScreenDpi;
-  double zoom = room.width() / fullWidth;
-  if (mode_ == ZoomMode::FitPage) {
-    zoom = std::min(zoom, room.height() / fullHeight);
-  } else if (zoom * fullHeight > room.height()) {
-    // The sheet will scroll: the vertical scroll bar takes its share of the width.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    zoom = (room.width() - bar) / fullWidth;
+  const int count = std::max(PageCount(), 1);
+  const auto fit = [&](int width) {
+    const double zoom = width / fullWidth;
+    return mode_ == ZoomMode::FitPage ? std::min(zoom, room.height() / fullHeight) : zoom;
+  };
+  double zoom = fit(room.width());
+  // Pages that will scroll: the vertical scroll bar takes its share of the width.
+  if (count * (fullHeight * zoom + kMargin) + kMargin > most.height()) {
+    zoom = fit(room.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
   }
   // Rounded down to a whole dot per inch, so that the fit never overflows.
   const double dpr = devicePixelRatioF();
@@ -87,30 +120,33 @@ double PageView::FitZoom() const {
 void PageView::ApplyZoom(double zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   const double before = Zoom();
-  // The point at the middle of the view stays there.
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
-  const QSize oldContent = SheetSize() + QSize(2 * kMargin, 2 * kMargin);
-  const double fx = (h->value() + viewport()->width() / 2.0) / oldContent.width();
-  const double fy = (v->value() + viewport()->height() / 2.0) / oldContent.height();
+  // The point at the middle of the view stays there: across, as a share of
+  // the width; down, as a place within the pages' pitch.
+  const QSize view = viewport()->size();
+  const double across = (h->value() + view.width() / 2.0) / ContentSize().width();
+  const double down = (v->value() + view.height() / 2.0 - kMargin) / Pitch();
   zoom_ = zoom;
+  // Scrolling to the place that stays is no scroll by the user.
+  placing_ = true;
   UpdateScrollBars();
-  const QSize content = SheetSize() + QSize(2 * kMargin, 2 * kMargin);
-  if (isVisible()) {
-    h->setValue(static_cast<int>(std::lround(fx * content.width() - viewport()->width() / 2.0)));
-    v->setValue(static_cast<int>(std::lround(fy * content.height() - viewport()->height() / 2.0)));
-  } else {
-    // Not yet shown: the page opens at its top.
+  if (!isVisible() || mode_ == ZoomMode::FitPage) {
+    // Not yet shown, or the whole page asked for: the current page from its top.
     h->setValue(0);
-    v->setValue(0);
+    v->setValue(std::max(current_ - 1, 0) * Pitch());
+  } else {
+    h->setValue(static_cast<int>(std::lround(across * ContentSize().width() - view.width() / 2.0)));
+    v->setValue(static_cast<int>(std::lround(down * Pitch() + kMargin - view.height() / 2.0)));
   }
+  placing_ = false;
   viewport()->update();
   if (Zoom() != before) emit zoomChanged(Zoom());
 }
 
 void PageView::UpdateScrollBars() {
-  const QSize content = SheetSize() + QSize(2 * kMargin, 2 * kMargin);
-  // The room with or without scroll bars: a page that fits needs none.
+  const QSize content = ContentSize();
+  // The room with or without scroll bars: pages that fit need none.
   QSize room = maximumViewportSize();
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const bool needV = content.height() > room.height();
@@ -129,24 +165,44 @@ void PageView::UpdateScrollBars() {
   v->setPageStep(room.height());
 }
 
-QRect PageView::SheetRect() const {
-  const QSize sheet = SheetSize();
-  const QSize view = viewport()->size();
-  const int x = sheet.width() + 2 * kMargin <= view.width()
-                    ? (view.width() - sheet.width()) / 2
-                    : kMargin - horizontalScrollBar()->value();
-  const int y = sheet.height() + 2 * kMargin <= view.height()
-                    ? (view.height() - sheet.height()) / 2
-                    : kMargin - verticalScrollBar()->value();
-  return QRect(QPoint(x, y), sheet);
+int PageView::PageMostInView() const {
+  if (PageCount() == 0) return 0;
+  const int top = -ContentOrigin().y();  // the view's top in content coordinates
+  const int bottom = top + viewport()->height();
+  const int pitch = Pitch();
+  const int sheet = SheetSize().height();
+  const int first = std::clamp(FloorDiv(top - kMargin, pitch) + 1, 1, PageCount());
+  const int last = std::clamp(FloorDiv(bottom - kMargin, pitch) + 1, 1, PageCount());
+  int best = first;
+  int bestShown = -1;
+  for (int page = first; page <= last; ++page) {
+    const int sheetTop = kMargin + (page - 1) * pitch;
+    const int shown = std::min(bottom, sheetTop + sheet) - std::max(top, sheetTop);
+    if (shown > bestShown) {
+      best = page;
+      bestShown = shown;
+    }
+  }
+  return best;
 }
 
 void PageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect exposed = event->rect();
   painter.fillRect(exposed, QColor(0x80, 0x80, 0x80));
-  if (current_ == 0) return;
-  const QRect sheet = SheetRect();
+  if (PageCount() == 0) return;
+  // Only the pages the exposed part crosses: the rest are not touched.
+  const int pitch = Pitch();
+  const int originY = ContentOrigin().y();
+  const int first =
+      std::clamp(FloorDiv(exposed.top() - originY - kMargin, pitch) + 1, 1, PageCount());
+  const int last =
+      std::clamp(FloorDiv(exposed.bottom() - originY - kMargin, pitch) + 1, 1, PageCount());
+  for (int page = first; page <= last; ++page) PaintSheet(painter, page, exposed);
+}
+
+void PageView::PaintSheet(QPainter& painter, int page, const QRect& exposed) {
+  const QRect sheet = SheetRect(page);
   painter.fillRect(sheet.translated(3, 3) & exposed, QColor(0x50, 0x50, 0x50));
   const QRect area = exposed & sheet;
   if (area.isEmpty()) return;
@@ -169,7 +225,7 @@ void PageView::paintEvent(QPaintEvent* event) {
     // two of them (12 % is 11.52 dpi) is the rest of the way as a scale.
     const double scale = kScreenDpi * zoom_ * dpr / PaintDpi();
     pagePainter.scale(scale, scale);
-    PaintPage(pages_.pages[static_cast<std::size_t>(current_ - 1)], pagePainter, fonts_,
+    PaintPage(pages_.pages[static_cast<std::size_t>(page - 1)], pagePainter, fonts_,
               pages_.pageWidth, pages_.pageHeight);
   }
   ++pagePaints_;
@@ -186,12 +242,15 @@ void PageView::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void PageView::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy); }
+void PageView::scrollContentsBy(int dx, int dy) {
+  viewport()->scroll(dx, dy);
+  // Scrolled by the user: the page that fills most of the view is current.
+  if (dy != 0 && !placing_) SetCurrent(PageMostInView());
+}
 
 void PageView::wheelEvent(QWheelEvent* event) {
-  const int dy = event->angleDelta().y();
   if (event->modifiers() & Qt::ControlModifier) {
-    wheelZoom_ += dy;
+    wheelZoom_ += event->angleDelta().y();
     double zoom = Zoom();
     for (; wheelZoom_ >= kWheelNotch; wheelZoom_ -= kWheelNotch) zoom = NextZoomStep(zoom);
     for (; wheelZoom_ <= -kWheelNotch; wheelZoom_ += kWheelNotch) zoom = PreviousZoomStep(zoom);
@@ -199,22 +258,6 @@ void PageView::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
-  // Past the bottom of a page the wheel turns to the next one, past the top
-  // to the one before (its bottom), one page per wheel step.
-  QScrollBar* v = verticalScrollBar();
-  const bool atBottom = dy < 0 && v->value() == v->maximum() && current_ < PageCount();
-  const bool atTop = dy > 0 && v->value() == v->minimum() && current_ > 1;
-  if (atBottom || atTop) {
-    wheelAtEdge_ += dy;
-    if (std::abs(wheelAtEdge_) >= kWheelNotch) {
-      const int page = current_ + (dy < 0 ? 1 : -1);
-      SetCurrentPage(page);
-      if (atTop) v->setValue(v->maximum());
-    }
-    event->accept();
-    return;
-  }
-  wheelAtEdge_ = 0;
   QAbstractScrollArea::wheelEvent(event);
 }
 

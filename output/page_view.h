@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The preview's page area: one page of a report run at a time, painted on
-// demand with the page painter into an image the size of the part that needs
-// repainting, so that memory does not grow with the page count or the zoom.
-// The wheel scrolls within the page and, past its top or bottom, turns to the
-// page before or after; Ctrl+wheel zooms.
+// The preview's page area: the pages of a report run one below the other, as
+// a document viewer shows them, scrolled continuously. Only the pages in view
+// are painted, on demand, with the page painter into an image the size of the
+// part that needs repainting; the others are places on the scroll range, so
+// memory and time do not grow with the page count or the zoom. The current
+// page is the one that fills most of the view (the first of equals), or the
+// one last gone to. Ctrl+wheel zooms.
 #include <QAbstractScrollArea>
 
 #include "engine/page_items.h"
@@ -23,7 +25,7 @@ class PageView : public QAbstractScrollArea {
 
   int PageCount() const;
   int CurrentPage() const { return current_; }  // from 1; 0 without pages
-  // Shows a page (clamped to the pages there are) from its top.
+  // Scrolls a page (clamped to the pages there are) to the top of the view.
   void SetCurrentPage(int page);
 
   // 1.0 shows the sheet at its real size on a 96-dpi screen.
@@ -35,6 +37,8 @@ class PageView : public QAbstractScrollArea {
 
   // The sheet's size on screen at the current zoom, in device-independent pixels.
   QSize SheetSize() const;
+  // Where a page's sheet lies in the viewport now (off it when out of view).
+  QRect SheetRect(int page) const;
   // How many times a page has been painted (each paint draws only the part
   // of one page that needs it).
   int PagePaints() const { return pagePaints_; }
@@ -50,22 +54,29 @@ class PageView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  static constexpr int kMargin = 12;  // grey around the sheet
+  static constexpr int kMargin = 12;  // grey around and between the sheets
 
   // Dots per inch of the image a page is painted into (device pixels): the
   // zoom's resolution rounded to a whole number, the rest painted as a scale.
   int PaintDpi() const;
-  QRect SheetRect() const;  // in viewport coordinates
+  int Pitch() const;  // from one sheet's top to the next one's
+  QSize ContentSize() const;
+  // The content's top-left corner in viewport coordinates.
+  QPoint ContentOrigin() const;
+  void PaintSheet(QPainter& painter, int page, const QRect& exposed);
   void ApplyZoom(double zoom);
   double FitZoom() const;
   void UpdateScrollBars();
+  // The page that fills most of the view: the current page after a scroll.
+  int PageMostInView() const;
+  void SetCurrent(int page);
 
   const RenderedReport& pages_;
   int current_ = 0;
   double zoom_ = 1.0;
   ZoomMode mode_ = ZoomMode::FitWidth;
-  int wheelAtEdge_ = 0;  // wheel travel pushed past the page's top or bottom
-  int wheelZoom_ = 0;    // Ctrl+wheel travel not yet turned into a zoom step
+  bool placing_ = false;  // scrolling to a page: the current page is the one gone to
+  int wheelZoom_ = 0;     // Ctrl+wheel travel not yet turned into a zoom step
   int pagePaints_ = 0;
   PageFonts fonts_;  // kept while the zoom stays: scrolling and turning pages read no glyph again
 };

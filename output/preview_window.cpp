@@ -2,7 +2,11 @@
 #include "output/preview_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +23,9 @@
 
 #include "common/error_message.h"
 #include "output/gbk_qstring.h"
+#include "output/operator_text.h"
 #include "output/page_view.h"
+#include "output/pdf_page_writer.h"
 #include "output/preview_zoom.h"
 #include "output/report_output.h"
 
@@ -40,6 +46,15 @@ QString ToolTip(const QString& text, const QList<QKeySequence>& keys) {
   return names.isEmpty()
              ? text
              : text + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Writes pages as billprint-render --pdf writes a run: one PDF page per page,
+// under the report's title, put in place only once complete.
+void WritePdf(const RenderedReport& pages, const std::string& path, std::string_view gbkTitle) {
+  PdfPageWriter pdf(path, gbkTitle, pages.pageWidth, pages.pageHeight);
+  for (const Page& page : pages.pages) pdf.WritePage(page);
+  pdf.Finish();
+  pdf.Commit();
 }
 
 }  // namespace
@@ -63,8 +78,7 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  BuildToolBar();
-  layout->addWidget(findChild<QToolBar*>());
+  layout->addWidget(BuildToolBars());
   layout->addWidget(view_, 1);
   layout->addWidget(statusBar_);
 
@@ -100,8 +114,10 @@ QAction* PreviewWindow::AddAction(const QString& objectName, const QString& text
 
 QWidget* PreviewWindow::BuildPageBox() {
   auto* box = new QWidget(this);
+  // Only as wide as the box and the count: Previous and Next stay together.
+  box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(6, 0, 6, 0);
+  row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(4);
   const int count = view_->PageCount();
   pageBox_ = new QLineEdit(box);
@@ -153,35 +169,40 @@ QWidget* PreviewWindow::BuildZoomBox() {
   return zoomBox_;
 }
 
-void PreviewWindow::BuildToolBar() {
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("billprintPreviewTools"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-
+QWidget* PreviewWindow::BuildToolBars() {
   firstAction_ = AddAction(QStringLiteral("previewFirstPage"), QStringLiteral("首页"),
-                           {QKeySequence(Qt::Key_Home)});
+                           {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
   prevAction_ = AddAction(QStringLiteral("previewPrevPage"), QStringLiteral("上一页"),
-                          {QKeySequence(Qt::Key_PageUp)});
-  nextAction_ = AddAction(QStringLiteral("previewNextPage"), QStringLiteral("下一页"),
-                          {QKeySequence(Qt::Key_PageDown)});
+                          {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space),
+                           QKeySequence(Qt::Key_Left)});
+  nextAction_ = AddAction(
+      QStringLiteral("previewNextPage"), QStringLiteral("下一页"),
+      {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Right)});
   lastAction_ = AddAction(QStringLiteral("previewLastPage"), QStringLiteral("末页"),
-                          {QKeySequence(Qt::Key_End)});
-  QAction* zoomOut = AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+                          {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
+  QAction* zoomOut =
+      AddAction(QStringLiteral("previewZoomOut"), QStringLiteral("缩小"),
+                {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Minus)});
   QAction* zoomIn =
       AddAction(QStringLiteral("previewZoomIn"), QStringLiteral("放大"),
-                {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+                {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                 QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
   QAction* actualSize = AddAction(QStringLiteral("previewActualSize"), QStringLiteral("100%"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_0)});
   actualSize->setToolTip(ToolTip(QStringLiteral("实际大小"), actualSize->shortcuts()));
   QAction* fitWidth = AddAction(QStringLiteral("previewFitWidth"), kFitWidth, {});
   QAction* fitPage = AddAction(QStringLiteral("previewFitPage"), kFitPage, {});
+  saveAction_ = AddAction(QStringLiteral("previewSavePdf"), QStringLiteral("另存为 PDF"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_S)});
+  saveAction_->setToolTip(
+      ToolTip(QStringLiteral("把这份对账单另存为 PDF 文件"), saveAction_->shortcuts()));
   printAction_ = AddAction(QStringLiteral("previewPrint"), QStringLiteral("打印"),
                            {QKeySequence(Qt::CTRL | Qt::Key_P)});
   printAction_->setToolTip(
       ToolTip(QStringLiteral("在默认打印机上打印，不再询问"), printAction_->shortcuts()));
   QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"),
-                             {QKeySequence(Qt::Key_Escape)});
+                             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                              QKeySequence(Qt::CTRL | Qt::Key_Q)});
   // Ctrl+G puts the cursor in the page box, ready for a page number.
   QAction* goToPage = AddAction(QStringLiteral("previewGoToPage"), QStringLiteral("转到页"),
                                 {QKeySequence(Qt::CTRL | Qt::Key_G)});
@@ -207,24 +228,40 @@ void PreviewWindow::BuildToolBar() {
     view_->SetZoomMode(PageView::ZoomMode::FitPage);
     UpdateZoomBox();
   });
+  connect(saveAction_, &QAction::triggered, this, &PreviewWindow::SaveCopy);
   connect(printAction_, &QAction::triggered, this, &PreviewWindow::PrintAgain);
   connect(close, &QAction::triggered, this, &QDialog::reject);
 
-  bar->addAction(firstAction_);
-  bar->addAction(prevAction_);
-  bar->addWidget(BuildPageBox());
-  bar->addAction(nextAction_);
-  bar->addAction(lastAction_);
-  bar->addSeparator();
-  bar->addAction(zoomOut);
-  bar->addWidget(BuildZoomBox());
-  bar->addAction(zoomIn);
-  bar->addAction(actualSize);
-  bar->addAction(fitWidth);
-  bar->addAction(fitPage);
-  bar->addSeparator();
-  bar->addAction(printAction_);
-  bar->addAction(close);
+  auto* pagesBar = new QToolBar(this);
+  pagesBar->setObjectName(QStringLiteral("billprintPreviewTools"));
+  pagesBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  pagesBar->addAction(firstAction_);
+  pagesBar->addAction(prevAction_);
+  pagesBar->addWidget(BuildPageBox());
+  pagesBar->addAction(nextAction_);
+  pagesBar->addAction(lastAction_);
+  pagesBar->addSeparator();
+  pagesBar->addAction(zoomOut);
+  pagesBar->addWidget(BuildZoomBox());
+  pagesBar->addAction(zoomIn);
+  pagesBar->addAction(actualSize);
+  pagesBar->addAction(fitWidth);
+  pagesBar->addAction(fitPage);
+
+  auto* fileBar = new QToolBar(this);
+  fileBar->setObjectName(QStringLiteral("billprintPreviewFileTools"));
+  fileBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  fileBar->addAction(saveAction_);
+  fileBar->addAction(printAction_);
+  fileBar->addAction(close);
+
+  auto* bars = new QWidget(this);
+  auto* row = new QHBoxLayout(bars);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(pagesBar, 1);
+  row->addWidget(fileBar, 0);
+  return bars;
 }
 
 void PreviewWindow::GoToPage(int page) {
@@ -264,8 +301,19 @@ void PreviewWindow::UpdatePageControls() {
 }
 
 void PreviewWindow::UpdateZoomBox() {
-  // A typed or chosen zoom shows as the percentage it came to.
-  zoomBox_->setEditText(Percent(view_->Zoom()));
+  // A fit shows its name while it is chosen (it follows the window's size); a
+  // typed or chosen zoom shows as the percentage it came to.
+  switch (view_->Mode()) {
+    case PageView::ZoomMode::FitWidth:
+      zoomBox_->setEditText(kFitWidth);
+      break;
+    case PageView::ZoomMode::FitPage:
+      zoomBox_->setEditText(kFitPage);
+      break;
+    case PageView::ZoomMode::Fixed:
+      zoomBox_->setEditText(Percent(view_->Zoom()));
+      break;
+  }
 }
 
 void PreviewWindow::PrintAgain() {
@@ -290,14 +338,42 @@ void PreviewWindow::PrintAgain() {
         break;
     }
   } catch (const std::exception& error) {
-    message = GbkToQString(ErrorBoxText(error.what()));
+    message = OperatorBoxText(error.what());
     statusBar_->showMessage(QStringLiteral("打印失败"));
   }
   printAction_->setEnabled(true);
   emit printFinished();
-  if (!message.isEmpty()) {
-    QMessageBox::critical(this, GbkToQString(kApplicationTitle), message);
+  if (!message.isEmpty()) ShowError(message);
+}
+
+void PreviewWindow::SaveCopy() {
+  QFileDialog dialog(this, QStringLiteral("另存为 PDF"));
+  dialog.setObjectName(QStringLiteral("previewSaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  dialog.setDirectory(QDir::home());
+  dialog.selectFile(windowTitle() + QStringLiteral(".pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
+
+  statusBar_->showMessage(QStringLiteral("正在保存……"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString message;
+  try {
+    WritePdf(pages_, QFile::encodeName(path).toStdString(), report_.Title());
+    statusBar_->showMessage(QStringLiteral("已另存为 %1").arg(QDir::toNativeSeparators(path)));
+  } catch (const std::exception& error) {
+    message = OperatorBoxText(error.what());
+    statusBar_->showMessage(QStringLiteral("保存失败"));
   }
+  QApplication::restoreOverrideCursor();
+  if (!message.isEmpty()) ShowError(message);
+}
+
+void PreviewWindow::ShowError(const QString& message) {
+  QMessageBox::critical(this, GbkToQString(kApplicationTitle), message);
 }
 
 }  // namespace billprint

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The preview window: the pages of one report run, one page at a time, with
-// the controls of a document viewer (page box, first/previous/next/last, zoom
-// box with fit width and fit page), a Print button that prints the report
-// again as a new run on the default printer, and a status bar that says where
-// that print went.
+// The preview window: the pages of one report run, scrolled continuously, with
+// the controls and keys of a document viewer (page box, first/previous/next/
+// last, zoom box with fit width and fit page), "save a copy as PDF", a Print
+// button that prints the report again as a new run on the default printer,
+// and a status bar that says where that print or copy went.
 #include <QDialog>
 
 #include "engine/page_items.h"
@@ -44,13 +44,19 @@ class PreviewWindow : public QDialog {
                      const QList<QKeySequence>& keys);
   QWidget* BuildPageBox();
   QWidget* BuildZoomBox();
-  void BuildToolBar();
+  // The page and zoom controls (they give way to an overflow menu in a
+  // narrow window), and the save, print and close actions beside them,
+  // which stay in view.
+  QWidget* BuildToolBars();
   void GoToPage(int page);
   void TakePageBox();
   void TakeZoomBox();
   void UpdatePageControls();
   void UpdateZoomBox();
   void PrintAgain();
+  // Asks for a file name and writes the pages shown as a PDF there.
+  void SaveCopy();
+  void ShowError(const QString& message);
 
   Report& report_;
   RenderedReport pages_;
@@ -64,6 +70,7 @@ class PreviewWindow : public QDialog {
   QAction* nextAction_ = nullptr;
   QAction* lastAction_ = nullptr;
   QAction* printAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
 };
 
 }  // namespace billprint

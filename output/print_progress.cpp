@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QWindow>
 
@@ -15,6 +16,12 @@ PrintProgress::PrintProgress(bool show, int pageCount) {
   dialog_->setWindowTitle(QStringLiteral("打印"));
   dialog_->setLabelText(QStringLiteral("正在打印……"));
   dialog_->setCancelButtonText(QStringLiteral("取消"));
+  // The bar counts pages ("第 12 / 742 页"), not a percentage.
+  auto* bar = new QProgressBar(dialog_.get());
+  bar->setObjectName(QStringLiteral("billprintPrintPages"));
+  bar->setFormat(QStringLiteral("第 %v / %m 页"));
+  bar->setAlignment(Qt::AlignCenter);
+  dialog_->setBar(bar);
   dialog_->setRange(0, pageCount);
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);

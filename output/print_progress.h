@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The progress window of a print job: page count, a Cancel button, kept on
-// top. Without a widget application (or when not wanted) it shows nothing but
+// The progress window of a print job: pages done of the page count, a Cancel
+// button, kept on top. Without a widget application (or when not wanted) it shows nothing but
 // still lets queued window events run between pages.
 #include <memory>
 

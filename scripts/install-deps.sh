@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
   fonts-arphic-uming fontconfig libfontconfig-dev libharfbuzz-dev libdeflate-dev libqpdf-dev

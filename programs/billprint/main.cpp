@@ -11,6 +11,7 @@
 #include "launcher/display_mode.h"
 #include "launcher/display_start_up.h"
 #include "launcher/launcher_form.h"
+#include "launcher/operator_language.h"
 #include "programs/billprint/alignment_print.h"
 #include "programs/billprint/usage.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv);
   billprint::EndDisplayStartUp();
   QApplication::setApplicationName(QStringLiteral("billprint"));
+  // Messages, the error box's button and Qt's dialogs in the locale's language.
+  billprint::InstallTranslations();
 
   if (billprint::IsAlignmentPageRequest(args)) {
     return billprint::PrintAlignmentPage(!noWindows);

@@ -23,6 +23,7 @@ struct ErrorBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool onlyOk = false;
+  QString okText;  // the OK button's text
 };
 
 class LauncherFormTest : public ::testing::Test {

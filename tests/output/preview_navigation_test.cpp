@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The preview window as a document viewer: pages painted on demand, the page
-// box, page keys, zoom box and zoom keys, the wheel, tooltips and Esc.
+// The preview window as a document viewer: pages scrolled continuously and
+// painted on demand, the page box, page keys, zoom box and zoom keys, the
+// wheel, the toolbar in a narrow window, tooltips and the keys that close it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -168,6 +170,7 @@ TEST(PreviewWindowTest, ZoomBoxTakesTypedPercentAndFitChoices) {
 
     Action(window, "previewFitPage")->trigger();
     EXPECT_EQ(view.Mode(), PageView::ZoomMode::FitPage);
+    EXPECT_EQ(zoom.currentText(), QStringLiteral("整页"));
     EXPECT_LE(view.SheetSize().height(), view.viewport()->height());
     EXPECT_LE(view.SheetSize().width(), view.viewport()->width());
     EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);  // nothing to scroll
@@ -178,12 +181,20 @@ TEST(PreviewWindowTest, ZoomBoxTakesTypedPercentAndFitChoices) {
     // Less only the margins and the room for the vertical scroll bar.
     EXPECT_GT(view.SheetSize().width(), view.viewport()->width() - 60);
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(zoom.currentText(), QStringLiteral("%1%").arg(std::lround(view.Zoom() * 100)));
+    // A fit shows its name, not the percentage it comes to.
+    EXPECT_EQ(zoom.currentText(), QStringLiteral("页宽"));
 
-    // Fit width follows the window's size.
+    // Fit width follows the window's size, and still shows its name.
     const int before = view.SheetSize().width();
     window.resize(window.width() - 200, window.height());
     EXPECT_LT(view.SheetSize().width(), before);
+    EXPECT_EQ(zoom.currentText(), QStringLiteral("页宽"));
+
+    // Chosen from the box's list, a fit shows its name too.
+    zoom.setCurrentIndex(zoom.findText(QStringLiteral("整页")));
+    emit zoom.activated(zoom.currentIndex());
+    EXPECT_EQ(view.Mode(), PageView::ZoomMode::FitPage);
+    EXPECT_EQ(zoom.currentText(), QStringLiteral("整页"));
   }));
 }
 
@@ -219,7 +230,7 @@ TEST(PreviewWindowTest, ZoomBoxTakesExactlyTheTypedPercent) {
   }));
 }
 
-TEST(PreviewWindowTest, CtrlWheelZoomsAndTheWheelTurnsPagesAtTheEdges) {
+TEST(PreviewWindowTest, CtrlWheelZoomsAndTheWheelScrollsOnThroughThePages) {
   SampleReport report(200);
   ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
     PageView& view = window.View();
@@ -230,20 +241,191 @@ TEST(PreviewWindowTest, CtrlWheelZoomsAndTheWheelTurnsPagesAtTheEdges) {
     EXPECT_EQ(std::lround(view.Zoom() * 100), 75);
     EXPECT_EQ(window.CurrentPage(), 1);  // zooming turns no page
 
-    // At 100 % the page is taller than the view: the wheel scrolls it first.
+    // The pages lie one below the other: the wheel scrolls from the first
+    // into the second without a jump, and the page box follows.
     view.SetZoom(1.0);
     QScrollBar& bar = *view.verticalScrollBar();
-    ASSERT_GT(bar.maximum(), 0);
-    Wheel(view, -120, Qt::NoModifier);
-    EXPECT_GT(bar.value(), 0);
-    EXPECT_EQ(window.CurrentPage(), 1);
-    bar.setValue(bar.maximum());
-    Wheel(view, -120, Qt::NoModifier);
+    int last = bar.value();
+    for (int step = 0; step < 200 && window.CurrentPage() == 1; ++step) {
+      Wheel(view, -120, Qt::NoModifier);
+      ASSERT_GT(bar.value(), last);
+      ASSERT_LE(bar.value() - last, bar.pageStep());
+      last = bar.value();
+    }
     EXPECT_EQ(window.CurrentPage(), 2);
-    EXPECT_EQ(bar.value(), 0);  // the next page from its top
-    Wheel(view, 120, Qt::NoModifier);
+    EXPECT_EQ(PageBox(window).text(), QStringLiteral("2"));
+    // The second page now fills most of the view, the first still shows.
+    EXPECT_LT(view.SheetRect(1).bottom(), view.viewport()->height() / 2);
+    EXPECT_GT(view.SheetRect(1).bottom(), 0);
+    Wheel(view, 240, Qt::NoModifier);
+    Wheel(view, 240, Qt::NoModifier);
     EXPECT_EQ(window.CurrentPage(), 1);
-    EXPECT_EQ(bar.value(), bar.maximum());  // the page before from its bottom
+  }));
+}
+
+TEST(PreviewWindowTest, PageBoxFollowsThePageScrolledIntoView) {
+  SampleReport report(400);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    PageView& view = window.View();
+    const int count = window.PageCount();
+    ASSERT_GE(count, 6);
+    QScrollBar& bar = *view.verticalScrollBar();
+    for (const double zoom : {1.0, 0.25}) {
+      view.SetZoom(zoom);
+      for (const int page : {3, 5, 2}) {
+        // The sheet's top scrolled to the view's top.
+        bar.setValue(bar.value() + view.SheetRect(page).top());
+        EXPECT_EQ(window.CurrentPage(), page) << zoom;
+        EXPECT_EQ(PageBox(window).text(), QString::number(page)) << zoom;
+      }
+    }
+    view.SetZoom(1.0);
+    bar.setValue(bar.maximum());
+    EXPECT_EQ(window.CurrentPage(), count);
+    bar.setValue(0);
+    EXPECT_EQ(window.CurrentPage(), 1);
+  }));
+}
+
+TEST(PreviewWindowTest, PaintsOnlyThePagesInView) {
+  SampleReport report(3000);  // dozens of pages
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    PageView& view = window.View();
+    ASSERT_GT(window.PageCount(), 45);
+    view.SetZoom(0.25);  // several sheets one below the other in the view
+    view.SetCurrentPage(40);
+    int before = view.PagePaints();
+    view.viewport()->grab();
+    int inView = 0;
+    for (int page = 1; page <= window.PageCount(); ++page) {
+      inView += view.SheetRect(page).intersects(view.viewport()->rect()) ? 1 : 0;
+    }
+    EXPECT_GE(inView, 2);
+    EXPECT_EQ(view.PagePaints() - before, inView);
+    EXPECT_TRUE(view.SheetRect(40).intersects(view.viewport()->rect()));
+  }));
+}
+
+// Each key as on a desktop, to the view that has the focus: where it leaves
+// the page and the zoom box.
+TEST(PreviewWindowTest, ViewerKeysTurnPagesAndZoom) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    const int count = window.PageCount();
+    ASSERT_GE(count, 4);
+    QWidget& view = window.View();
+    struct Step {
+      QKeyCombination key;
+      int page;
+      const char* zoom;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {Qt::Key_Space,                  2,         "页宽"},
+        {Qt::Key_Space,                  3,         "页宽"},
+        {Qt::SHIFT | Qt::Key_Space,      2,         "页宽"},
+        {Qt::Key_Right,                  3,         "页宽"},
+        {Qt::Key_Left,                   2,         "页宽"},
+        {Qt::CTRL | Qt::Key_End,         count,     "页宽"},
+        {Qt::Key_Space,                  count,     "页宽"},
+        {Qt::Key_Right,                  count,     "页宽"},
+        {Qt::Key_Left,                   count - 1, "页宽"},
+        {Qt::CTRL | Qt::Key_Home,        1,         "页宽"},
+        {Qt::Key_Left,                   1,         "页宽"},
+        {Qt::SHIFT | Qt::Key_Space,      1,         "页宽"},
+        {Qt::CTRL | Qt::Key_0,           1,         "100%"},
+        {Qt::Key_Plus,                   1,         "125%"},
+        {Qt::Key_Equal,                  1,         "150%"},
+        {Qt::Key_Minus,                  1,         "125%"},
+        {Qt::Key_Minus,                  1,         "100%"},
+        {Qt::Key_Minus,                  1,         "75%"},
+        {Qt::Key_Space,                  2,         "75%"},
+        {Qt::CTRL | Qt::Key_Minus,       2,         "50%"},
+        {Qt::CTRL | Qt::Key_Equal,       2,         "75%"},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+      const QString name = QKeySequence(step.key).toString();
+      QTest::keyClick(&view, step.key.key(), step.key.keyboardModifiers());
+      EXPECT_EQ(window.CurrentPage(), step.page) << name.toStdString();
+      EXPECT_EQ(PageBox(window).text(), QString::number(step.page)) << name.toStdString();
+      EXPECT_EQ(ZoomBox(window).currentText(), QString::fromUtf8(step.zoom)) << name.toStdString();
+    }
+  }));
+}
+
+// The keys that close a document viewer close the preview, and the preview
+// returns.
+TEST(PreviewWindowTest, CloseKeysCloseThePreview) {
+  for (const QKeyCombination key :
+       {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
+    const std::string name = QKeySequence(key).toString().toStdString();
+    SampleReport report(3);
+    bool open = true;
+    QTimer::singleShot(0, [&] {
+      PreviewWindow* window = testing::OpenPreview();
+      ASSERT_NE(window, nullptr);
+      QApplication::setActiveWindow(window);
+      QTest::keyClick(&window->View(), key.key(), key.keyboardModifiers());
+      open = window->isVisible();
+      if (open) window->close();
+    });
+    PreviewReport(report);
+    EXPECT_FALSE(open) << name;
+  }
+}
+
+// Keys typed into the page box are the page number, not the window's keys.
+TEST(PreviewWindowTest, PageBoxTakesItsOwnKeys) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    QLineEdit& box = PageBox(window);
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("4"));
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Right);
+    QTest::keyClick(&box, Qt::Key_Minus);
+    EXPECT_EQ(window.CurrentPage(), 1);
+    EXPECT_EQ(ZoomBox(window).currentText(), QStringLiteral("页宽"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(window.CurrentPage(), 4);
+  }));
+}
+
+// A narrow window keeps Save, Print and Close in view; the page controls
+// give way first. Previous and Next stand either side of the page box alone.
+TEST(PreviewWindowTest, ToolbarKeepsPrintAndCloseInANarrowWindow) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    const auto button = [&window](const char* name) -> QWidget* {
+      QAction* action = Action(window, name);
+      for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (QWidget* widget = bar->widgetForAction(action)) return widget;
+      }
+      return nullptr;
+    };
+    const auto placeIn = [&window](QWidget* widget) {
+      return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+    QWidget* previous = button("previewPrevPage");
+    QWidget* next = button("previewNextPage");
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    const QRect pageBox = placeIn(PageBox(window).parentWidget());
+    EXPECT_LE(pageBox.left() - placeIn(previous).right(), 8);
+    EXPECT_LE(placeIn(next).left() - pageBox.right(), 8);
+
+    for (const int width : {900, 600}) {
+      window.resize(width, 700);
+      QApplication::sendPostedEvents();
+      for (const char* name : {"previewSavePdf", "previewPrint", "previewClose"}) {
+        QWidget* widget = button(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_TRUE(widget->isVisible()) << name << " at " << width;
+        EXPECT_TRUE(window.rect().contains(placeIn(widget))) << name << " at " << width;
+      }
+    }
   }));
 }
 
@@ -252,7 +434,8 @@ TEST(PreviewWindowTest, TooltipsNameTheShortcuts) {
   ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
     for (const char* name :
          {"previewFirstPage", "previewPrevPage", "previewNextPage", "previewLastPage",
-          "previewZoomIn", "previewZoomOut", "previewActualSize", "previewPrint", "previewClose"}) {
+          "previewZoomIn", "previewZoomOut", "previewActualSize", "previewSavePdf", "previewPrint",
+          "previewClose"}) {
       QAction* action = Action(window, name);
       ASSERT_NE(action, nullptr) << name;
       ASSERT_FALSE(action->shortcut().isEmpty()) << name;
@@ -261,21 +444,6 @@ TEST(PreviewWindowTest, TooltipsNameTheShortcuts) {
           << name;
     }
   }));
-}
-
-TEST(PreviewWindowTest, EscClosesThePreview) {
-  SampleReport report(3);
-  bool open = true;
-  QTimer::singleShot(0, [&] {
-    PreviewWindow* window = testing::OpenPreview();
-    ASSERT_NE(window, nullptr);
-    QApplication::setActiveWindow(window);
-    QTest::keyClick(&window->View(), Qt::Key_Escape);
-    open = window->isVisible();
-    if (open) window->close();
-  });
-  PreviewReport(report);
-  EXPECT_FALSE(open);
 }
 
 struct ZoomTextCase {

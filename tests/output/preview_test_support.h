@@ -21,6 +21,19 @@ inline PreviewWindow* OpenPreview() {
   return nullptr;
 }
 
+// Runs answer on the modal window of type T (a file dialog, a message box)
+// once one is open, waiting for it from the event loop that shows it.
+template <typename T>
+void WhenModal(std::function<void(T&)> answer, int triesLeft = 500) {
+  QTimer::singleShot(10, [answer = std::move(answer), triesLeft]() mutable {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      answer(*modal);
+    } else if (triesLeft > 0) {
+      WhenModal<T>(std::move(answer), triesLeft - 1);
+    }
+  });
+}
+
 inline QAction* Action(PreviewWindow& window, const char* actionName) {
   return window.findChild<QAction*>(QString::fromLatin1(actionName));
 }

@@ -101,11 +101,13 @@ TEST_F(DebianPackage, ControlFieldsNameTheVersionAndTheRunTimeNeeds) {
   EXPECT_EQ(fields.at("Architecture"), Architecture());
   EXPECT_THAT(fields.at("Maintainer"), HasSubstr("@"));
   EXPECT_THAT(fields.at("Description"), HasSubstr("account statements"));
-  // The font that no library names, and the libraries' own packages as
-  // dpkg-shlibdeps found them (jobs go to CUPS through its client library).
+  // The font and Qt's translations that no library names, and the
+  // libraries' own packages as dpkg-shlibdeps found them (jobs go to CUPS
+  // through its client library).
   EXPECT_THAT(fields.at("Depends"),
-              AllOf(HasSubstr("fonts-arphic-uming"), HasSubstr("libcups2"), HasSubstr("libqt6gui6"),
-                    HasSubstr("libqt6widgets6"), HasSubstr("libc6")));
+              AllOf(HasSubstr("fonts-arphic-uming"), HasSubstr("qt6-translations-l10n"),
+                    HasSubstr("libcups2"), HasSubstr("libqt6gui6"), HasSubstr("libqt6widgets6"),
+                    HasSubstr("libc6")));
 }
 
 TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {

@@ -1,0 +1,119 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>OperatorText</name>
+    <message>
+        <source>Cannot reach the print server %1: it sent nothing for %2 s</source>
+        <translation>无法连接打印服务器 %1：它 %2 秒内没有任何回应</translation>
+    </message>
+    <message>
+        <source>Cannot reach the print server %1</source>
+        <translation>无法连接打印服务器 %1</translation>
+    </message>
+    <message>
+        <source>The printer %1 named by %2 does not exist</source>
+        <translation>%2 指定的打印机 %1 不存在</translation>
+    </message>
+    <message>
+        <source>No default printer is installed</source>
+        <translation>没有安装默认打印机</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer %1: %2</source>
+        <translation>打印作业无法送到打印机 %1：%2</translation>
+    </message>
+    <message>
+        <source>The print job for the printer %1 could not be written</source>
+        <translation>无法生成送往打印机 %1 的打印作业</translation>
+    </message>
+    <message>
+        <source>Cannot write the PDF document: %1</source>
+        <translation>无法写入 PDF 文档：%1</translation>
+    </message>
+    <message>
+        <source>Cannot write PDF file %1: %2</source>
+        <translation>无法写入 PDF 文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot show the preview: no display</source>
+        <translation>无法显示预览：没有可用的显示器</translation>
+    </message>
+    <message>
+        <source>Printer settings %1, line %2: %3</source>
+        <translation>打印机设置 %1 第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>Printer settings %1 cannot be read: %2</source>
+        <translation>无法读取打印机设置 %1：%2</translation>
+    </message>
+    <message>
+        <source>Printer settings %1 cannot be read</source>
+        <translation>无法读取打印机设置 %1</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>printing cancelled</source>
+        <translation>打印已取消</translation>
+    </message>
+    <message>
+        <source>%1 was not deleted: it is not the job file that was read</source>
+        <translation>%1 没有删除：它不是已读取的打印作业文件</translation>
+    </message>
+    <message>
+        <source>the print server %1 cannot be reached</source>
+        <translation>无法连接打印服务器 %1</translation>
+    </message>
+    <message>
+        <source>the print server did not answer</source>
+        <translation>打印服务器没有应答</translation>
+    </message>
+    <message>
+        <source>the page size is not positive</source>
+        <translation>页面尺寸不是正数</translation>
+    </message>
+    <message>
+        <source>no file name given</source>
+        <translation>没有给出文件名</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link (an output is never written through a link)</source>
+        <translation>这是一个符号链接（输出从不经由链接写入）</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有那个文件或目录</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>设备上没有空间</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+</context>
+</TS>
