@@ -25,7 +25,7 @@
 #include "output/gbk_qstring.h"
 #include "output/operator_text.h"
 #include "output/page_view.h"
-#include "output/pdf_page_writer.h"
+#include "output/pdf/pdf_page_writer.h"
 #include "output/preview_zoom.h"
 #include "output/report_output.h"
 
