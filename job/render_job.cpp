@@ -10,7 +10,7 @@
 namespace billprint {
 
 RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
-    : lines_(JobLines::LoadFile(jobPath)), textBytes_(lines_.TextBytes()) {
+    : lines_(JobLines::LoadFile(jobPath)) {
   const LayoutEntry* layout = ReadLayout(lines_);
   if (layout == nullptr) return;
   // The job runs once: its lines give their memory back as the record

@@ -27,11 +27,6 @@ class RenderJob {
 
   // False when line 0 names no layout: there is nothing to render.
   bool HasLayout() const { return report_ != nullptr; }
-  // A job of 1 MB of text or more (some 3,000 records and 100 pages): its
-  // record tables are large, so memory that comes on top of them (the font
-  // file's pages) is worth letting go.
-  static constexpr std::size_t kLongJobBytes = std::size_t{1} << 20;
-  bool Long() const { return textBytes_ >= kLongJobBytes; }
   const std::string& Title() const;  // GBK
 
   // One report run, each page handed to onPage as soon as it is complete,
@@ -41,7 +36,6 @@ class RenderJob {
 
  private:
   JobLines lines_;
-  std::size_t textBytes_ = 0;  // kept after the lines are released
   std::unique_ptr<StatementReport> report_;
 };
 

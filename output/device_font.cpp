@@ -5,17 +5,16 @@
 #include <QPaintDevice>
 
 #include "common/gbk_bytes.h"
+#include "engine/report_text_width.h"
 #include "output/gbk_qstring.h"
-#include "output/mapped_font_pages.h"
 #include "output/report_fonts.h"
 
 namespace billprint {
 
-DeviceFont::DeviceFont(int pointSize, bool bold, const QPaintDevice& device,
-                       FontFilePages* filePages)
+DeviceFont::DeviceFont(int pointSize, bool bold, const QPaintDevice& device)
     // Resolved against the device as QPainter::setFont does. The glyphs are
     // the regular face's: bold is drawn on top of them (see the header).
-    : font_(ReportFont(pointSize, false), &device), bold_(bold), filePages_(filePages) {
+    : font_(ReportFont(pointSize, false), &device), bold_(bold) {
   // The exact size in device pixels; the font system rounds it to whole
   // pixels (10 pt at 96 dpi becomes 13 px instead of 13.33), and a face with
   // bitmap strikes rounds its advances too. Sizes and advances are taken from
@@ -38,7 +37,7 @@ DeviceFont::DeviceFont(int pointSize, bool bold, const QPaintDevice& device,
     height_ = metrics.ascent() + metrics.descent();
   }
   if (bold_) {
-    boldExtra_ = device.logicalDpiX() / 96.0;
+    boldExtra_ = device.logicalDpiX() * kBoldExtraInch;
     boldStroke_ = pixelSize * kBoldStrokeEm;
   }
 }
@@ -51,7 +50,6 @@ DeviceFont::Character& DeviceFont::CharacterOf(std::string_view character) {
                         : singleBytes_[first];
   if (info.known) return info;
   info.known = true;
-  if (filePages_ != nullptr) filePages_->Read();
   const QString text = GbkToQString(character);
   // One UTF-16 unit that the face has: a glyph of its own. Anything else
   // (bytes that are not GBK, characters the face lacks) takes the full text
@@ -100,7 +98,6 @@ bool DeviceFont::Layout(std::string_view gbk, QGlyphRun& run) {
 const QPainterPath& DeviceFont::GlyphPath(quint32 glyph) {
   const auto found = paths_.find(glyph);
   if (found != paths_.end()) return found->second;
-  if (filePages_ != nullptr) filePages_->Read();
   return paths_.emplace(glyph, raw_.pathForGlyph(glyph)).first->second;
 }
 

@@ -7,12 +7,9 @@
 // shaper, which the report's texts (Chinese characters, digits and
 // punctuation, no kerning) do not need.
 //
-// Bold is drawn the same way on every device: the regular face's glyphs, and
-// over them their outlines stroked with a pen of kBoldStrokeEm of the em. A
-// PDF keeps both (the glyphs as text, the outlines as paths), so the page is
-// bold on paper and in every viewer while its text is still there once. Each
-// double-byte character of a bold text advances one layout pixel further, as
-// in the report's width model.
+// Bold is drawn as on every device (engine/report_text_width.h): the regular
+// face's glyphs with their outlines stroked over them, each double-byte
+// character one layout pixel further on.
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -28,18 +25,11 @@ class QPaintDevice;
 
 namespace billprint {
 
-class FontFilePages;
-
 class DeviceFont {
  public:
-  // The width of the outline pen of bold text, as a part of the em.
-  static constexpr double kBoldStrokeEm = 1.0 / 24.0;
-
   // Resolved against the device's resolution; the font keeps no reference
-  // to the device and serves every device of the same resolution. Each read
-  // from the font file is counted on filePages when given.
-  DeviceFont(int pointSize, bool bold, const QPaintDevice& device,
-             FontFilePages* filePages = nullptr);
+  // to the device and serves every device of the same resolution.
+  DeviceFont(int pointSize, bool bold, const QPaintDevice& device);
 
   const QFont& Font() const { return font_; }
   bool Bold() const { return bold_; }
@@ -80,7 +70,6 @@ class DeviceFont {
   std::array<Character, 256> singleBytes_{};
   std::unordered_map<std::uint16_t, Character> doubleBytes_;
   std::unordered_map<quint32, QPainterPath> paths_;
-  FontFilePages* filePages_;
 };
 
 }  // namespace billprint

@@ -15,9 +15,7 @@ DeviceFont& PageFonts::For(int pointSize, bool bold, const QPaintDevice& device)
   for (auto& [size, font] : fonts) {
     if (size == pointSize) return *font;
   }
-  fonts.emplace_back(pointSize, std::make_unique<DeviceFont>(pointSize, bold, device, &filePages_));
-  // Making the font may have opened a font file.
-  if (filePages_.Active()) filePages_.ReleaseNow();
+  fonts.emplace_back(pointSize, std::make_unique<DeviceFont>(pointSize, bold, device));
   return *fonts.back().second;
 }
 

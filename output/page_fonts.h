@@ -3,14 +3,12 @@
 // The report fonts an output draws its pages with, kept from page to page
 // (and by a batch worker from document to document): each character's glyph,
 // advance and outline is read from the font file once instead of once per
-// page. For a long job the font file's pages can be let go again as the
-// reads happen (mapped_font_pages.h).
+// page.
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "output/device_font.h"
-#include "output/mapped_font_pages.h"
 
 class QPaintDevice;
 
@@ -22,14 +20,10 @@ class PageFonts {
   // device of another resolution are dropped first.
   DeviceFont& For(int pointSize, bool bold, const QPaintDevice& device);
 
-  // Lets the font file's pages go as they are read (off at first).
-  void ReleaseFontFilePages(bool release) { filePages_.SetActive(release); }
-
  private:
   std::vector<std::pair<int, std::unique_ptr<DeviceFont>>> fonts_[2];  // regular, bold
   int dpiX_ = 0;
   int dpiY_ = 0;
-  FontFilePages filePages_;
 };
 
 }  // namespace billprint

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <mutex>
 
-#include "output/mapped_font_pages.h"
 
 namespace billprint {
 
@@ -43,7 +42,6 @@ QRawFont OpenReportFont() {
       font.pathForGlyph(glyph);
     }
   }
-  FontFilePages().ReleaseNow();
   return font;
 }
 

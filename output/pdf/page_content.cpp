@@ -8,6 +8,7 @@
 
 #include "common/gbk_bytes.h"
 #include "engine/ink_map.h"
+#include "engine/report_text_width.h"
 #include "output/pdf/document_font.h"
 #include "output/pdf/pdf_syntax.h"
 
@@ -17,10 +18,8 @@ namespace {
 // The layout grid: device pixels of a 1200 dpi sheet.
 constexpr double kDpi = 1200.0;
 constexpr double kPixelsPerTenth = kDpi / 254.0;
-// Bold text's outline pen, as a part of the em, and the extra advance of each
-// of its double-byte characters (one pixel of a 96 dpi screen).
-constexpr double kBoldStrokeEm = 1.0 / 24.0;
-constexpr double kBoldExtra = kDpi / 96.0;
+// The extra advance of each double-byte character of a bold text.
+constexpr double kBoldExtra = kDpi * kBoldExtraInch;
 
 enum class Colour { None, White, Grey, Black };
 
