@@ -149,7 +149,7 @@ TEST_F(PrintServer, SlowServerThatAcceptsInTheEndIsSuccess) {
 // SIGTERM while the document is half handed over: the unfinished job is
 // cancelled, the program ends with 128 + 15 and the job file stays.
 TEST_F(PrintServer, TerminationDuringTheHandOverCancelsTheJob) {
-  WriteJob(StatementJob(400));
+  WriteJob(StatementJob(2000));  // a document of several hundred KB
   std::atomic<pid_t> program{0};
   PrintServerProxy slow(folder_ / "slow.sock", server_.Socket(),
                         {ProxyFault::StallAfterBytes, 64 * 1024, std::chrono::seconds(5),
