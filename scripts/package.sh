@@ -20,6 +20,7 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DBILLPRINT_TESTS=OFF -DBILLPRINT_BENCH=OFF -DBILLPRINT_SANITIZE=OFF -DBILLPRINT_FUZZ=OFF
 cmake --build "$build" -j "${BILLPRINT_JOBS:-$(nproc)}"
 
