@@ -24,14 +24,8 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
-mkdir "$work/jobs" "$work/render"
-# 20 different statements of 10 transaction rows (2 pages each), copied round.
-for seed in $(seq 1 20); do
-  python3 "$here/../output/make_bench_job.py" --trades 10 --seed "$seed" "$work/seed-$seed.job"
-done
-for i in $(seq 1 "$count"); do
-  cp "$work/seed-$(( (i - 1) % 20 + 1 )).job" "$work/jobs/acct-$(printf '%06d' "$i").job"
-done
+mkdir "$work/render"
+"$here/../output/make_statement_jobs.sh" "$work/jobs" "$count"
 
 measure() {  # label, statements, command...: prints the label's line
   local label="$1" statements="$2"; shift 2

@@ -25,13 +25,7 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
-mkdir "$work/jobs"
-for seed in $(seq 1 20); do
-  python3 "$here/make_bench_job.py" --trades 10 --seed "$seed" "$work/seed-$seed.job"
-done
-for i in $(seq 1 "$count"); do
-  cp "$work/seed-$(( (i - 1) % 20 + 1 )).job" "$work/jobs/acct-$(printf '%06d' "$i").job"
-done
+"$here/make_statement_jobs.sh" "$work/jobs" "$count"
 python3 "$here/make_bench_job.py" --trades 20000 "$work/long.job"
 
 batch_line() {  # label build
