@@ -28,7 +28,5 @@ int main(int argc, char** argv) {
     std::printf("billprint-batch %s\n", BILLPRINT_VERSION);
     return 0;
   }
-  // The workers draw without a display.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return billprint::RunBatch(options);
 }
