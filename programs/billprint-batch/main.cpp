@@ -2,7 +2,6 @@
 // billprint-batch: renders many print job files to PDF files on every
 // processor, for e-statement runs; see batch_options.cpp for the command line.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
