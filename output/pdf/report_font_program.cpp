@@ -32,16 +32,19 @@ bool HasFamily(FcPattern* pattern, const char* family) {
   return false;
 }
 
+// Looked up in a fontconfig configuration of its own, destroyed after: the
+// process's default one belongs to whoever else uses fontconfig (Qt).
 std::vector<FaceFile> InstalledFaces() {
   std::vector<FaceFile> faces;
-  if (!FcInit()) return faces;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return faces;
   for (const char* family : kFamilies) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) continue;
     FcChar8* file = nullptr;
@@ -53,6 +56,7 @@ std::vector<FaceFile> InstalledFaces() {
     }
     FcPatternDestroy(match);
   }
+  FcConfigDestroy(config);
   return faces;
 }
 
