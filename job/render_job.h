@@ -33,6 +33,10 @@ class RenderJob {
   static constexpr std::size_t kLongJobBytes = std::size_t{1} << 20;
   bool Long() const { return textBytes_ >= kLongJobBytes; }
   const std::string& Title() const;  // GBK
+  // Header field number (GBK, trimmed and unquoted as the layouts read it)
+  // of the job's header record; empty when the job has no header record or
+  // the record no such field. Read it before Run, which lets the lines go.
+  std::string HeaderField(int number) const;
 
   // One report run, each page handed to onPage as soon as it is complete,
   // followed by the after-print event as after a printer job. Throws
@@ -41,6 +45,8 @@ class RenderJob {
 
  private:
   JobLines lines_;
+  std::string delimiter_;
+  std::string quote_;
   std::size_t textBytes_ = 0;  // kept after the lines are released
   std::unique_ptr<StatementReport> report_;
 };
