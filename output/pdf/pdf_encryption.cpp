@@ -37,18 +37,30 @@ SecretText RandomOwnerPassword() {
   return password;
 }
 
-// libqpdf's output handed on to the caller's sink as it comes.
+// libqpdf's output, which comes token by token, handed on to the caller's
+// sink in blocks (a write to a file for each token costs more than the
+// encryption of the streams).
 class SinkPipeline : public Pipeline {
  public:
+  static constexpr std::size_t kBlock = 64 * 1024;
   explicit SinkPipeline(const std::function<void(std::string_view)>& sink)
-      : Pipeline("billprint sink", nullptr), sink_(sink) {}
-  void write(unsigned char const* data, size_t length) override {
-    sink_(std::string_view(reinterpret_cast<const char*>(data), length));
+      : Pipeline("billprint sink", nullptr), sink_(sink) {
+    block_.reserve(kBlock);
   }
-  void finish() override {}
+  void write(unsigned char const* data, size_t length) override {
+    block_.append(reinterpret_cast<const char*>(data), length);
+    if (block_.size() >= kBlock) Flush();
+  }
+  void finish() override { Flush(); }
 
  private:
+  void Flush() {
+    if (block_.empty()) return;
+    sink_(block_);
+    block_.clear();
+  }
   const std::function<void(std::string_view)>& sink_;
+  std::string block_;
 };
 
 }  // namespace
