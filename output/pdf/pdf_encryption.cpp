@@ -16,24 +16,28 @@ namespace billprint {
 namespace {
 
 // The owner password of a document whose owner is nobody: 32 random bytes
-// as hexadecimal (256 bits, within the 127 bytes revision 6 reads).
+// (256 bits) in 43 characters of base64url. The revision-6 key derivation
+// hashes the password 64 times over in each of its rounds, so a short
+// spelling of the same randomness costs less.
 SecretText RandomOwnerPassword() {
-  unsigned char bytes[32] = {};
+  unsigned char bytes[33] = {};  // the last stays zero: 11 groups of 3
   std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+  while (got < 32) {
+    const ssize_t n = getrandom(bytes + got, 32 - got, 0);
     if (n <= 0) throw BillprintError("Cannot encrypt the PDF document: no random numbers");
     got += static_cast<std::size_t>(n);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  char hex[2 * sizeof bytes];
-  for (std::size_t i = 0; i < sizeof bytes; ++i) {
-    hex[2 * i] = kHex[bytes[i] >> 4];
-    hex[2 * i + 1] = kHex[bytes[i] & 0xF];
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  char text[44];
+  for (std::size_t group = 0; group < 11; ++group) {
+    const unsigned value = static_cast<unsigned>(bytes[3 * group]) << 16 |
+                           static_cast<unsigned>(bytes[3 * group + 1]) << 8 | bytes[3 * group + 2];
+    for (std::size_t i = 0; i < 4; ++i) text[4 * group + i] = kDigits[(value >> (18 - 6 * i)) & 63];
   }
-  SecretText password(std::string_view(hex, sizeof hex));
+  SecretText password(std::string_view(text, 43));  // 256 bits and two of the zero pad
   explicit_bzero(bytes, sizeof bytes);
-  explicit_bzero(hex, sizeof hex);
+  explicit_bzero(text, sizeof text);
   return password;
 }
 
