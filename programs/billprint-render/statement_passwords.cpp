@@ -97,8 +97,11 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
   if (!options.passwordsPath.empty()) {
     const std::string& path = options.passwordsPath;
     const SecretText text = ReadSecretFile(path, "passwords file");
+    std::string_view lines = text.View();
+    // A byte order mark, as some Windows editors write before UTF-8 text.
+    if (lines.substr(0, 3) == "\xEF\xBB\xBF") lines.remove_prefix(3);
     std::unordered_map<std::string, int> lineOf;
-    ForEachLine(text.View(), [&](int number, std::string_view line) {
+    ForEachLine(lines, [&](int number, std::string_view line) {
       if (Trimmed(line).empty()) return;
       const std::size_t tab = line.find('\t');
       if (tab == std::string_view::npos) {

@@ -140,7 +140,9 @@ TEST(PdfPasswordTest, PasswordsFileGivesEachAccountItsPasswordInUtf8) {
   TempFolder folder;
   const std::string job = Job(folder, "s.job", "824628194821", "");
   WriteFile(folder.File("passwords"),
-            "111\tother-one\r\n\n824628194821\t基金密码 2026\n222\tother-two\n");
+            // A byte order mark, CR LF line ends and an empty line, as an
+            // editor on Windows may write them.
+            "\xEF\xBB\xBF" "824628194821\t基金密码 2026\r\n\n111\tother-one\r\n222\tother-two\n");
   const CommandResult run = Render({"--pdf", folder.File("s.pdf"), "--passwords",
                                     folder.File("passwords"), job});
   ASSERT_EQ(run.status, 0) << run.err;
