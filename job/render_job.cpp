@@ -37,12 +37,11 @@ std::string RenderJob::HeaderField(int number) const {
     const std::string_view line = lines_.Line(i);
     if (line.size() < 2 || line[1] != '1') continue;
     std::string value;
-    SplitHeaderFields(
-        line, delimiter_, quote_,
-        [&](int field, std::string_view text) {
-          if (field == number) value.assign(text);
-        },
-        {});
+    SplitHeaderFields(line, delimiter_, quote_,
+                      [&](int field, std::string_view text) {
+                        if (field == number) value.assign(text);
+                      },
+                      {});
     return value;
   }
   return {};

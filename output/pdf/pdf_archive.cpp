@@ -14,10 +14,18 @@ namespace {
 void AppendXmlText(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters other than tab and line ends are not XML.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -48,7 +56,8 @@ std::string ReadProfile(const char* path) {
   // An ICC profile's header: its size (big-endian) at 0, the colour space
   // "RGB " at 16, the signature "acsp" at 36.
   if (!file.eof() && !file) bytes.clear();
-  if (bytes.size() < 128 || bytes.compare(16, 4, "RGB ") != 0 || bytes.compare(36, 4, "acsp") != 0) {
+  if (bytes.size() < 128 || bytes.compare(16, 4, "RGB ") != 0 ||
+      bytes.compare(36, 4, "acsp") != 0) {
     throw BillprintError(std::string("Cannot read the sRGB colour profile ") + path +
                          " (an archival PDF embeds it)");
   }

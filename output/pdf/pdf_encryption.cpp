@@ -3,11 +3,10 @@
 
 #include <sys/random.h>
 
+#include <exception>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <exception>
 #include <string>
 
 #include "common/billprint_error.h"

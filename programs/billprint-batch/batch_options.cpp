@@ -30,8 +30,8 @@ const char kBatchUsage[] =
     "  --date D       the print date yyyymmdd (default: today, once for the run)\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
-    "  --check        check each job as billprint-check does; a job with problems fails\n"
-    BILLPRINT_PDF_FORM_USAGE
+    "  --check        check each job as billprint-check does; a job with problems "
+    "fails\n" BILLPRINT_PDF_FORM_USAGE
     "  --help         show this text\n"
     "  --version      show the version\n"
     "Exit status: 0 no job failed; 1 the run was stopped by a signal (or its report\n"

@@ -169,8 +169,7 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     if (!message || message->size() != 3) break;
     g_busy = 1;
     const RenderOutcome outcome = RenderToPdf(
-        {(*message)[0], (*message)[1], (*message)[2]}, settings,
-        [&](const FinishedPdf& pdf) {
+        {(*message)[0], (*message)[1], (*message)[2]}, settings, [&](const FinishedPdf& pdf) {
           WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
                                    std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
         });

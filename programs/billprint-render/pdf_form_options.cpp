@@ -47,8 +47,9 @@ bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options)
 
 void CheckPdfFormOptions(const PdfFormOptions& options) {
   if (options.pdfa && (options.Encrypts() || !options.ownerPasswordPath.empty())) {
-    throw UsageError("--pdfa cannot be encrypted (PDF/A forbids encryption): leave out "
-                     "--password-field, --passwords and --owner-password-file");
+    throw UsageError(
+        "--pdfa cannot be encrypted (PDF/A forbids encryption): leave out "
+        "--password-field, --passwords and --owner-password-file");
   }
   if (options.passwordField > 0 && !options.passwordsPath.empty()) {
     throw UsageError("give either --password-field or --passwords, not both");

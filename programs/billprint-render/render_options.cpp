@@ -21,8 +21,7 @@ const char kRenderUsage[] =
     "  --delimiter C   the field delimiter, one byte (default ,)\n"
     "  --quote C       the field quote, one byte (default \")\n"
     "  --date YYYYMMDD the print date shown on the statement (default today)\n"
-    "  --pdf FILE      write every page to one PDF file\n"
-    BILLPRINT_PDF_FORM_USAGE
+    "  --pdf FILE      write every page to one PDF file\n" BILLPRINT_PDF_FORM_USAGE
     "  --png PREFIX    write PREFIX-1.png, PREFIX-2.png, ...\n"
     "  --dpi N         PNG resolution, 10..600 (default 96)\n"
     "  --json FILE|-   write the layout of every page as JSON (-: standard output)\n"
@@ -129,8 +128,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
                      " apply only with --pdf");
   }
   if (encrypts && (options.pngPrefix || options.jsonPath)) {
-    throw UsageError("an encrypted PDF is written alone: --png and --json would hold the "
-                     "statement unencrypted");
+    throw UsageError(
+        "an encrypted PDF is written alone: --png and --json would hold the "
+        "statement unencrypted");
   }
   if (encrypts && options.alignmentPage) {
     throw UsageError("--alignment-page has no job to take a password from");

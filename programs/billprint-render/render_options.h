@@ -27,7 +27,7 @@ struct RenderOptions {
   std::optional<std::string> pngPrefix;
   int pngDpi = 96;
   std::optional<std::string> jsonPath;  // "-" is standard output
-  PdfFormOptions pdfForm;                // archival or encrypted PDF
+  PdfFormOptions pdfForm;               // archival or encrypted PDF
   bool help = false;
   bool version = false;
 

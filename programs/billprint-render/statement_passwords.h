@@ -37,7 +37,7 @@ class StatementPasswords {
   bool archival_ = false;
   int passwordField_ = 0;
   std::unordered_map<std::string, SecretText> byAccount_;  // fund account (UTF-8)
-  SecretText owner_;  // empty: a random one per document
+  SecretText owner_;                                       // empty: a random one per document
 };
 
 }  // namespace billprint

@@ -2,10 +2,9 @@
 // billprint-batch with passwords and with --pdfa: each statement encrypted
 // with its own password, a job without one failing alone, no password in
 // the report or on any output; a passwords file others may read refused.
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -93,18 +92,16 @@ TEST(BatchPasswords, PasswordsFromAHeaderFieldAndAnOwnerPasswordFile) {
   const std::string owner = jobs.File("owner.txt");
   WriteFile(owner, "Owner-pw-9\n");
   chmod(owner.c_str(), 0400);
-  const CommandResult run =
-      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "1", "--report", "-", "--password-field",
-                          "3", "--owner-password-file", owner, jobs.File("one.job"),
-                          jobs.File("two.job")});
+  const CommandResult run = RunCommand(
+      kBatch, {"--out", out.Path(), "--jobs", "1", "--report", "-", "--password-field", "3",
+               "--owner-password-file", owner, jobs.File("one.job"), jobs.File("two.job")});
   EXPECT_EQ(run.status, kBatchExitJobsFailed) << run.err;
   const auto lines = ReportByJob(run.out);
   EXPECT_THAT(lines.at("one.job"), HasSubstr("\"encrypted\": true"));
   EXPECT_THAT(lines.at("two.job"), HasSubstr("no password for fund account"));
-  EXPECT_THAT(RunCommand("qpdf", {"--show-encryption", "--password=Owner-pw-9",
-                                  out.File("one.pdf")})
-                  .out,
-              HasSubstr("Supplied password is owner password"));
+  EXPECT_THAT(
+      RunCommand("qpdf", {"--show-encryption", "--password=Owner-pw-9", out.File("one.pdf")}).out,
+      HasSubstr("Supplied password is owner password"));
   EXPECT_TRUE(OpensWith(out.File("one.pdf"), "Field-pw-one"));
   for (const char* password : {"Field-pw-one", "Owner-pw-9"}) {
     EXPECT_THAT(run.out + run.err, Not(HasSubstr(password)));
@@ -121,8 +118,8 @@ TEST(BatchPasswords, APasswordsFileOthersMayReadIsRefusedBeforeAnythingIsMade) {
   const CommandResult run = RunCommand(kBatch, {"--out", out.File("pdfs"), "--report", "-",
                                                 "--passwords", file, paths.at("acct-a")});
   EXPECT_EQ(run.status, kBatchExitUsage);
-  EXPECT_THAT(run.err, HasSubstr("passwords file " + file +
-                                 " is readable by group or others (mode 0644)"));
+  EXPECT_THAT(run.err,
+              HasSubstr("passwords file " + file + " is readable by group or others (mode 0644)"));
   EXPECT_THAT(run.err + run.out, Not(HasSubstr("Alpha-pw-1001")));
   EXPECT_FALSE(FileExists(out.File("pdfs")));
 }
@@ -141,8 +138,8 @@ TEST(BatchPasswords, ArchivalRunWritesPdfAAndRefusesPasswords) {
     EXPECT_THAT(bytes, HasSubstr("/OutputIntents[")) << name;
     EXPECT_EQ(RunCommand("qpdf", {"--check", out.File(name)}).status, 0) << name;
   }
-  const CommandResult both = RunCommand(
-      kBatch, {"--out", out.Path(), "--pdfa", "--password-field", "3", jobs.Path()});
+  const CommandResult both =
+      RunCommand(kBatch, {"--out", out.Path(), "--pdfa", "--password-field", "3", jobs.Path()});
   EXPECT_EQ(both.status, kBatchExitUsage);
   EXPECT_THAT(both.err, HasSubstr("PDF/A forbids encryption"));
 }

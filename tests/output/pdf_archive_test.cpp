@@ -84,8 +84,7 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   const std::string xmp = Qpdf({"--show-object=" + metadata, "--raw-stream-data", pdf});
   EXPECT_THAT(xmp, HasSubstr("<pdfaid:part>2</pdfaid:part>"));
   EXPECT_THAT(xmp, HasSubstr("<pdfaid:conformance>B</pdfaid:conformance>"));
-  EXPECT_EQ(xmp.rfind("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", 0),
-            0U);
+  EXPECT_EQ(xmp.rfind("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", 0), 0U);
   EXPECT_THAT(xmp, HasSubstr("<?xpacket end="));
   EXPECT_THAT(xmp, Not(HasSubstr("bytes=")));
 

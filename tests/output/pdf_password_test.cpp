@@ -3,10 +3,9 @@
 // (revision 6), opens with the job's password only, allows printing and no
 // changes, and holds nothing of the statement in the clear; a job without
 // a password fails without a file, and no password reaches a message.
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -44,8 +43,9 @@ void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 
 std::string Job(const TempFolder& folder, const std::string& name, const std::string& account,
                 const std::string& password) {
   const std::string path = folder.File(name);
-  WriteFile(path, testing::WithHeaderFields(ReadFile(kTwoPageJob),
-                                            {{kAccountField, account}, {kPasswordField, password}}),
+  WriteFile(path,
+            testing::WithHeaderFields(ReadFile(kTwoPageJob),
+                                      {{kAccountField, account}, {kPasswordField, password}}),
             0644);
   return path;
 }
@@ -83,10 +83,9 @@ TEST(PdfPasswordTest, TheJobsPasswordOpensAnAes256FileThatAllowsPrintingOnly) {
   for (const char* line :
        {"R = 6", "Supplied password is user password", "print low resolution: allowed",
         "print high resolution: allowed", "modify document assembly: not allowed",
-        "modify forms: not allowed", "modify annotations: not allowed",
-        "modify other: not allowed", "modify anything: not allowed",
-        "extract for any purpose: allowed", "stream encryption method: AESv3",
-        "string encryption method: AESv3"}) {
+        "modify forms: not allowed", "modify annotations: not allowed", "modify other: not allowed",
+        "modify anything: not allowed", "extract for any purpose: allowed",
+        "stream encryption method: AESv3", "string encryption method: AESv3"}) {
     EXPECT_THAT(shown.out, HasSubstr(line));
   }
   const CommandResult checked =
@@ -142,9 +141,10 @@ TEST(PdfPasswordTest, PasswordsFileGivesEachAccountItsPasswordInUtf8) {
   WriteFile(folder.File("passwords"),
             // A byte order mark, CR LF line ends and an empty line, as an
             // editor on Windows may write them.
-            "\xEF\xBB\xBF" "824628194821\t基金密码 2026\r\n\n111\tother-one\r\n222\tother-two\n");
-  const CommandResult run = Render({"--pdf", folder.File("s.pdf"), "--passwords",
-                                    folder.File("passwords"), job});
+            "\xEF\xBB\xBF"
+            "824628194821\t基金密码 2026\r\n\n111\tother-one\r\n222\tother-two\n");
+  const CommandResult run =
+      Render({"--pdf", folder.File("s.pdf"), "--passwords", folder.File("passwords"), job});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(PdfTextWith(folder.File("s.pdf"), {"-upw", "基金密码 2026"}).status, 0);
   EXPECT_NE(PdfTextWith(folder.File("s.pdf"), {"-upw", "other-one"}).status, 0);
@@ -184,17 +184,16 @@ TEST_P(MissingPasswordTest, FailsTheJobWithoutAFileOrAPasswordInTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingPasswordTest,
-    ::testing::Values(
-        MissingPassword{"EmptyHeaderField", "824628194821", "", false,
-                        "no password for fund account 824628194821"},
-        MissingPassword{"BlankHeaderField", "824628194821", "   ", false,
-                        "no password for fund account 824628194821"},
-        MissingPassword{"AccountNotInFile", "555000111", "", true,
-                        "no password for fund account 555000111"},
-        MissingPassword{"EmptyInFile", "824628194821", "", true,
-                        "no password for fund account 824628194821"},
-        MissingPassword{"NoAccount", "", "", true,
-                        "no password for fund account (none in the header record)"}),
+    ::testing::Values(MissingPassword{"EmptyHeaderField", "824628194821", "", false,
+                                      "no password for fund account 824628194821"},
+                      MissingPassword{"BlankHeaderField", "824628194821", "   ", false,
+                                      "no password for fund account 824628194821"},
+                      MissingPassword{"AccountNotInFile", "555000111", "", true,
+                                      "no password for fund account 555000111"},
+                      MissingPassword{"EmptyInFile", "824628194821", "", true,
+                                      "no password for fund account 824628194821"},
+                      MissingPassword{"NoAccount", "", "", true,
+                                      "no password for fund account (none in the header record)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A file of passwords others may read, or one that cannot be used: nothing

@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPdfForm{{"--json", "-", "--pdfa", "a.job"}, "only with --pdf"},
         BadPdfForm{{"--pdf", "a.pdf", "--png", "p", "--password-field", "3", "a.job"},
                    "unencrypted"},
-        BadPdfForm{{"--pdf", "a.pdf", "--json", "-", "--passwords", "pw", "a.job"},
-                   "unencrypted"},
+        BadPdfForm{{"--pdf", "a.pdf", "--json", "-", "--passwords", "pw", "a.job"}, "unencrypted"},
         BadPdfForm{{"--alignment-page", "--pdf", "a.pdf", "--password-field", "3"},
                    "no job to take a password from"},
         // A password is never an argument.

@@ -22,7 +22,8 @@ std::string WithHeaderFields(const std::string& job, const std::map<int, std::st
       const std::string inner = text.substr(1, text.size() - 2);
       for (std::size_t from = 0;;) {
         const std::size_t cut = inner.find("\",\"", from);
-        values.push_back(inner.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
+        values.push_back(
+            inner.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
         if (cut == std::string::npos) break;
         from = cut + 3;
       }
