@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "job/control_lines.h"
+#include "statement/header_record.h"
 
 namespace billprint {
 
 RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
-    : lines_(JobLines::LoadFile(jobPath)) {
+    : lines_(JobLines::LoadFile(jobPath)),
+      delimiter_(parameters.delimiter),
+      quote_(parameters.quote) {
   const LayoutEntry* layout = ReadLayout(lines_);
   if (layout == nullptr) return;
   // The job runs once: its lines give their memory back as the record
@@ -24,6 +27,24 @@ RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
 RenderJob::~RenderJob() = default;
 
 const std::string& RenderJob::Title() const { return report_->Title(); }
+
+std::string RenderJob::HeaderField(int number) const {
+  // The header record is the first data line whose record type is "1", as
+  // the layouts find it.
+  constexpr int kFirstDataLine = 4;
+  for (int i = kFirstDataLine; i < lines_.LineCount(); ++i) {
+    const std::string_view line = lines_.Line(i);
+    if (line.size() < 2 || line[1] != '1') continue;
+    std::string value;
+    SplitHeaderFields(line, delimiter_, quote_,
+                      [&](int field, std::string_view text) {
+                        if (field == number) value.assign(text);
+                      },
+                      {});
+    return value;
+  }
+  return {};
+}
 
 void RenderJob::Run(const Report::PageSink& onPage) {
   // The layout reads the job's lines only at the start of the run, into its

@@ -28,6 +28,10 @@ class RenderJob {
   // False when line 0 names no layout: there is nothing to render.
   bool HasLayout() const { return report_ != nullptr; }
   const std::string& Title() const;  // GBK
+  // Header field number (GBK, trimmed and unquoted as the layouts read it)
+  // of the job's header record; empty when the job has no header record or
+  // the record no such field. Read it before Run, which lets the lines go.
+  std::string HeaderField(int number) const;
 
   // One report run, each page handed to onPage as soon as it is complete,
   // followed by the after-print event as after a printer job. Throws
@@ -36,6 +40,8 @@ class RenderJob {
 
  private:
   JobLines lines_;
+  std::string delimiter_;
+  std::string quote_;
   std::unique_ptr<StatementReport> report_;
 };
 

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
   fonts-arphic-uming fontconfig libfontconfig-dev libharfbuzz-dev libdeflate-dev libqpdf-dev
+  libgs-common
   clang libclang-rt-14-dev llvm-14
   python3 python3-yaml hyperfine parallel
   dpkg-dev man-db groff-base lintian

@@ -63,6 +63,20 @@ void PdfObjects::WriteStream(int number, std::string_view data, std::string_view
   End();
 }
 
+void PdfObjects::WritePlainStream(int number, std::string_view data, std::string_view dictionary) {
+  Begin(number);
+  buffer_ += "<</Length ";
+  AppendPdfInteger(buffer_, static_cast<long long>(data.size()));
+  if (!dictionary.empty()) {
+    buffer_ += ' ';
+    buffer_ += dictionary;
+  }
+  buffer_ += ">>\nstream\n";
+  buffer_ += data;
+  buffer_ += "\nendstream";
+  End();
+}
+
 void PdfObjects::Finish(int root, int info, std::string_view idHex) {
   const std::uint64_t xref = flushed_ + buffer_.size();
   buffer_ += "xref\n0 ";

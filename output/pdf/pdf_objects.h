@@ -24,6 +24,8 @@ class PdfObjects {
   // Writes object number as a stream of data, deflated; dictionary holds the
   // stream's further entries ("/Length1 123"), without the brackets.
   void WriteStream(int number, std::string_view data, std::string_view dictionary = {});
+  // The same without compression (the XMP metadata of an archival document).
+  void WritePlainStream(int number, std::string_view data, std::string_view dictionary = {});
   // Ends the file: cross-reference table and trailer naming root, info and
   // the document ID (hexadecimal), then everything still held goes to the
   // sink. Every reserved object must have been written.

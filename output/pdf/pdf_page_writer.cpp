@@ -13,6 +13,7 @@
 #include "output/files/output_file.h"
 #include "output/pdf/document_font.h"
 #include "output/pdf/page_content.h"
+#include "output/pdf/pdf_archive.h"
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
 #include "output/pdf/report_font_program.h"
@@ -58,13 +59,16 @@ std::string PdfDateNow() {
 
 struct PdfPageWriter::State {
   State(std::unique_ptr<OutputFile> output, std::string* buffer, std::string_view gbkTitle,
-        int widthTenths, int heightTenths)
+        int widthTenths, int heightTenths, PdfForm documentForm = {})
       : file(std::move(output)),
-        objects([this, buffer](std::string_view bytes) {
-          if (buffer != nullptr) {
-            buffer->append(bytes);
-          } else if (!file->Write(bytes.data(), bytes.size())) {
-            file->CheckWrites();
+        callerBuffer(buffer),
+        form(std::move(documentForm)),
+        objects([this](std::string_view bytes) {
+          // An encrypted document is written whole at the end.
+          if (form.passwords) {
+            plain.append(bytes);
+          } else {
+            Put(bytes);
           }
         }),
         font(ReportFontProgram::Shared()),
@@ -89,6 +93,15 @@ struct PdfPageWriter::State {
     pages.push_back(pageObject);
   }
 
+  // Bytes of the finished document to where it is written.
+  void Put(std::string_view bytes) {
+    if (callerBuffer != nullptr) {
+      callerBuffer->append(bytes);
+    } else if (!file->Write(bytes.data(), bytes.size())) {
+      file->CheckWrites();
+    }
+  }
+
   void Finish() {
     if (pages.empty()) WritePage(Page{});
     font.Write(objects, kFont);
@@ -102,17 +115,30 @@ struct PdfPageWriter::State {
     }
     body += "]>>";
     objects.Write(kPageTree, body);
-    objects.Write(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
+    const PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION,
+                                     PdfDateNow()};
+    body = "<</Type/Catalog/Pages 2 0 R";
+    if (form.archival) body += WriteArchivalObjects(objects, description);
+    body += ">>";
+    objects.Write(kCatalog, body);
     body = "<</Title";
-    AppendPdfTextString(body, title);
-    body += "/Creator(billprint)/Producer(billprint " BILLPRINT_VERSION ")/CreationDate(";
-    body += PdfDateNow();
-    body += ")>>";
+    AppendPdfTextString(body, description.titleUtf8);
+    // ASCII without parentheses or backslashes: literal strings as they are.
+    body += "/Creator(" + description.creator + ")/Producer(" + description.producer +
+            ")/CreationDate(" + description.creationDate + ")>>";
     objects.Write(kInfo, body);
     objects.Finish(kCatalog, kInfo, NewDocumentId());
+    if (form.passwords) {
+      WriteEncryptedPdf(plain, *form.passwords, [this](std::string_view bytes) { Put(bytes); });
+      WipeString(plain);
+      form.passwords.reset();
+    }
   }
 
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
+  std::string* callerBuffer;
+  PdfForm form;
+  std::string plain;  // an encrypted document before its encryption
   PdfObjects objects;
   DocumentFont font;
   PageContent content;
@@ -147,8 +173,15 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
 }
 
 PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
-                             const std::string& temporaryTemplate) {
-  state_ = std::make_unique<State>(NewFile(path, temporaryTemplate), nullptr, gbkTitle, 2100, 2970);
+                             const std::string& temporaryTemplate, PdfForm form) {
+  if (form.archival && form.passwords) {
+    throw BillprintError("Cannot write PDF file " + path +
+                         ": an archival (PDF/A) document cannot be encrypted");
+  }
+  // The colour profile is read before anything is written.
+  if (form.archival) SrgbProfile();
+  state_ = std::make_unique<State>(NewFile(path, temporaryTemplate), nullptr, gbkTitle, 2100, 2970,
+                                   std::move(form));
   ReserveFixedObjects(state_->objects);
 }
 
@@ -164,6 +197,7 @@ PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int
 PdfPageWriter::~PdfPageWriter() {
   // Unfinished (a failed run): nothing more reaches the disk.
   if (state_ && state_->open && state_->file) state_->file->Drop();
+  if (state_) WipeString(state_->plain);
 }
 
 void PdfPageWriter::WritePage(const Page& page) {

@@ -16,8 +16,17 @@
 
 #include "engine/page_items.h"
 #include "output/files/page_writer.h"
+#include "output/pdf/pdf_encryption.h"
 
 namespace billprint {
+
+// How a document is written besides its pages: archival (PDF/A-2b) or
+// encrypted with passwords, never both (an archival document is never
+// encrypted).
+struct PdfForm {
+  bool archival = false;
+  std::optional<PdfPasswords> passwords;
+};
 
 class PdfPageWriter : public PageWriter {
  public:
@@ -26,9 +35,11 @@ class PdfPageWriter : public PageWriter {
   PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
   // An A4 document whose temporary name, where the file system needs one,
-  // follows temporaryTemplate (see OutputFile).
+  // follows temporaryTemplate (see OutputFile; empty: the default), in the
+  // given form. An encrypted document is held in memory until Finish, which
+  // writes it encrypted; the passwords are cleared then.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle,
-                const std::string& temporaryTemplate);
+                const std::string& temporaryTemplate, PdfForm form = {});
   // The same document appended to a buffer of the caller's (a print job held
   // in memory); Finish then only ends the document.
   PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths = 2100,

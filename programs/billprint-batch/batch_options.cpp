@@ -12,7 +12,8 @@ const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]\n"
     "                       [--append-report FILE|-] [--force]\n"
     "                       [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]\n"
-    "                       [--check] [--from LIST|-] JOB|FOLDER|- ...\n"
+    "                       [--check] [--pdfa | --password-field N | --passwords FILE]\n"
+    "                       [--owner-password-file FILE] [--from LIST|-] JOB|FOLDER|- ...\n"
     "       billprint-batch --help | --version\n"
     "Renders every job file to DIR/<job file name without extension>.pdf, as\n"
     "billprint-render --pdf does, on N worker processes. A folder stands for its\n"
@@ -29,7 +30,8 @@ const char kBatchUsage[] =
     "  --date D       the print date yyyymmdd (default: today, once for the run)\n"
     "  --delimiter C  the field delimiter, one byte (default ,)\n"
     "  --quote C      the field quote, one byte (default \")\n"
-    "  --check        check each job as billprint-check does; a job with problems fails\n"
+    "  --check        check each job as billprint-check does; a job with problems "
+    "fails\n" BILLPRINT_PDF_FORM_USAGE
     "  --help         show this text\n"
     "  --version      show the version\n"
     "Exit status: 0 no job failed; 1 the run was stopped by a signal (or its report\n"
@@ -64,13 +66,16 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  ScanArguments(args, {"--help", "--version", "--force", "--check"},
+  ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
                 {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
-                 "--date", "--from", "--delimiter", "--quote"},
+                 "--date", "--from", "--delimiter", "--quote", "--password-field", "--passwords",
+                 "--owner-password-file"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;
-                  if (argument.positional) {
+                  if (TakePdfFormOption(argument, options.pdfForm)) {
+                    // the PDF files' form
+                  } else if (argument.positional) {
                     options.sources.push_back(value);  // also "-": paths on standard input
                   } else if (name == "--help") {
                     options.help = true;
@@ -107,6 +112,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
                 });
   if (options.help || options.version) return options;
   if (options.outDir.empty()) throw UsageError("no output folder given (--out DIR)");
+  CheckPdfFormOptions(options.pdfForm);
   if (options.sources.empty() && options.lists.empty()) throw UsageError("no job given");
   return options;
 }

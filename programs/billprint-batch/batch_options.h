@@ -4,10 +4,13 @@
 //   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]
 //                   [--append-report FILE|-] [--force]
 //                   [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]
-//                   [--check] [--from LIST|-] JOB|FOLDER|- ...
+//                   [--check] [--pdfa | --password-field N | --passwords FILE]
+//                   [--owner-password-file FILE] [--from LIST|-] JOB|FOLDER|- ...
 //   billprint-batch --help | --version
 #include <string>
 #include <vector>
+
+#include "programs/billprint-render/pdf_form_options.h"
 
 namespace billprint {
 
@@ -24,6 +27,7 @@ struct BatchOptions {
   char delimiter = ',';
   char quote = '"';
   bool check = false;
+  PdfFormOptions pdfForm;  // archival or encrypted PDF files
   // Job files, folders (their *.job files) and "-" (paths on standard input).
   std::vector<std::string> sources;
   std::vector<std::string> lists;  // --from: files listing job paths, "-" standard input

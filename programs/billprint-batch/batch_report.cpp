@@ -51,6 +51,7 @@ void BatchReport::Add(const JobOutcome& outcome) {
     AppendJsonFileName(line, "pdf", outcome.pdf);
     line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
+    if (encrypted_ && outcome.status == "printed") line += ", \"encrypted\": true";
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);
     line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";

@@ -38,6 +38,9 @@ class BatchReport {
   // The number of jobs of the run, counted before it: the progress line
   // then shows done/total and the time left.
   void SetTotal(long total) { total_ = total; }
+  // The run encrypts its PDF files: each printed statement's line says so
+  // ("encrypted": true).
+  void SetEncrypted(bool encrypted) { encrypted_ = encrypted; }
 
   int Failed() const { return failed_; }
   bool WriteFailed() const { return writeFailed_; }
@@ -51,6 +54,7 @@ class BatchReport {
   bool ownsFile_ = false;
   bool writeFailed_ = false;
   bool terminal_ = false;
+  bool encrypted_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastProgress_{};
   int printed_ = 0;

@@ -22,6 +22,7 @@
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
 #include "programs/billprint-render/render_options.h"
+#include "programs/billprint-render/statement_passwords.h"
 
 namespace billprint {
 namespace {
@@ -96,8 +97,12 @@ std::optional<long> CountJobs(const BatchOptions& options) {
 }  // namespace
 
 int RunBatch(const BatchOptions& options) {
+  std::optional<StatementPasswords> pdfForm;
   try {
     RefuseReportPath(options);  // before anything is made
+    // Files of passwords are read (and their modes checked) before anything
+    // is made too.
+    pdfForm.emplace(options.pdfForm);
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
@@ -127,6 +132,7 @@ int RunBatch(const BatchOptions& options) {
   std::optional<BatchReport> report;
   try {
     report.emplace(options.reportPath, options.appendReport);
+    report->SetEncrypted(pdfForm->Encrypts());
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
@@ -141,6 +147,7 @@ int RunBatch(const BatchOptions& options) {
   settings.quote = options.quote;
   settings.printDate = options.printDate.empty() ? Today() : options.printDate;
   settings.check = options.check;
+  settings.pdfForm = &*pdfForm;
   WorkerPool pool(WorkerCount(options, settings), settings, options.jobTimeout);
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   ClaimedNames claimed;

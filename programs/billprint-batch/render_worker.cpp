@@ -23,6 +23,7 @@
 #include "output/pdf/report_font_program.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
+#include "programs/billprint-render/statement_passwords.h"
 
 namespace billprint {
 namespace {
@@ -86,7 +87,10 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   int pages = 0;
   // Written as billprint-render writes it: without a name until it is
   // complete, then linked (or renamed) into place.
-  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath);
+  // The job's password is taken before its lines are let go; the writer
+  // clears it once the document is encrypted.
+  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath,
+                    settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{});
   job.Run([&](Page& page) {
     if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
     pdf.WritePage(page);
@@ -165,8 +169,7 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     if (!message || message->size() != 3) break;
     g_busy = 1;
     const RenderOutcome outcome = RenderToPdf(
-        {(*message)[0], (*message)[1], (*message)[2]}, settings,
-        [&](const FinishedPdf& pdf) {
+        {(*message)[0], (*message)[1], (*message)[2]}, settings, [&](const FinishedPdf& pdf) {
           WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
                                    std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
         });

@@ -10,6 +10,8 @@
 
 namespace billprint {
 
+class StatementPasswords;
+
 struct WorkerSettings {
   char delimiter = ',';
   char quote = '"';
@@ -18,6 +20,10 @@ struct WorkerSettings {
   // The soft limit of open files the run started with, given back to each
   // worker (the run may have raised its own); 0 leaves the limit as it is.
   unsigned long openFileLimit = 0;
+  // The PDF files' form and each job's passwords, read by the run before it
+  // forks its workers (none pass through a pipe or a command line); null
+  // for plain PDF files.
+  const StatementPasswords* pdfForm = nullptr;
 };
 
 struct RenderRequest {

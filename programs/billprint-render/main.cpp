@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "billprint_version.h"
@@ -26,6 +27,7 @@
 #include "programs/billprint-render/output_paths.h"
 #include "programs/billprint-render/png_pages.h"
 #include "programs/billprint-render/render_options.h"
+#include "programs/billprint-render/statement_passwords.h"
 
 namespace {
 
@@ -34,14 +36,17 @@ constexpr int kExitJobFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoLayout = 3;
 
-// The outputs the options ask for, with title (GBK) where a format keeps one.
-billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title) {
+// The outputs the options ask for, with title (GBK) where a format keeps one,
+// the PDF in the given form.
+billprint::PageWriters Outputs(const billprint::RenderOptions& options, const std::string& title,
+                               billprint::PdfForm pdfForm) {
   billprint::PageWriters outputs;
   if (options.jsonPath) {
     outputs.Add(std::make_unique<billprint::JsonPageWriter>(*options.jsonPath, title));
   }
   if (options.pdfPath) {
-    outputs.Add(std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title));
+    outputs.Add(std::make_unique<billprint::PdfPageWriter>(*options.pdfPath, title, std::string(),
+                                                           std::move(pdfForm)));
   }
   if (options.pngPrefix) {
     outputs.Add(billprint::PngPages(*options.pngPrefix, options.pngDpi));
@@ -55,13 +60,16 @@ int RenderAlignmentPage(const billprint::RenderOptions& options) {
   billprint::RenderedReport sheet = billprint::PreprintedFormAlignmentPage(billprint::AlignmentNote(
       {"not moved: x +0.0 mm, y +0.0 mm (billprint --alignment-page moves it by",
        "the offsets of the printer it prints on)"}));
-  billprint::PageWriters outputs = Outputs(options, sheet.title);
+  billprint::PdfForm form;
+  form.archival = options.pdfForm.pdfa;
+  billprint::PageWriters outputs = Outputs(options, sheet.title, std::move(form));
   for (billprint::Page& page : sheet.pages) outputs.WritePage(page);
   outputs.FinishAndCommit();
   return kExitDone;
 }
 
-int Render(const billprint::RenderOptions& options) {
+int Render(const billprint::RenderOptions& options,
+           const billprint::StatementPasswords& passwords) {
   // Outputs that would overwrite each other or the job file: nothing is written.
   if (const std::optional<std::string> conflict = billprint::OutputPathConflict(options)) {
     std::cerr << "billprint-render: " << *conflict << "; nothing written\n";
@@ -82,7 +90,8 @@ int Render(const billprint::RenderOptions& options) {
     }
     // Every output takes each page as the run completes it: memory stays
     // flat however many pages the statement has.
-    outputs = Outputs(options, job.Title());
+    // The password is taken from the job before its lines are let go.
+    outputs = Outputs(options, job.Title(), passwords.FormFor(job));
     job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   }
   // The job's record tables are gone before the outputs finish: the PDF's
@@ -113,8 +122,16 @@ int main(int argc, char** argv) {
     std::cout << "billprint-render " << BILLPRINT_VERSION << '\n';
     return kExitDone;
   }
+  std::optional<billprint::StatementPasswords> passwords;
   try {
-    return Render(options);
+    // Files of passwords are read (and their modes checked) before any job.
+    passwords.emplace(options.pdfForm);
+  } catch (const billprint::UsageError& error) {
+    std::cerr << "billprint-render: " << error.what() << '\n';
+    return kExitUsage;
+  }
+  try {
+    return Render(options, *passwords);
   } catch (const std::exception& error) {
     // The launcher's error box keeps its designed text; here the system's
     // reason helps whoever runs the renderer ("Out of memory" included).

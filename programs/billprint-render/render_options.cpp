@@ -10,7 +10,9 @@ namespace billprint {
 
 const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
-    "                        [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
+    "                        [--pdf FILE [--pdfa | --password-field N | --passwords FILE]\n"
+    "                         [--owner-password-file FILE]]\n"
+    "                        [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
     "       billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N]\n"
     "                        [--json FILE|-]\n"
     "       billprint-render --help | --version\n"
@@ -19,7 +21,7 @@ const char kRenderUsage[] =
     "  --delimiter C   the field delimiter, one byte (default ,)\n"
     "  --quote C       the field quote, one byte (default \")\n"
     "  --date YYYYMMDD the print date shown on the statement (default today)\n"
-    "  --pdf FILE      write every page to one PDF file\n"
+    "  --pdf FILE      write every page to one PDF file\n" BILLPRINT_PDF_FORM_USAGE
     "  --png PREFIX    write PREFIX-1.png, PREFIX-2.png, ...\n"
     "  --dpi N         PNG resolution, 10..600 (default 96)\n"
     "  --json FILE|-   write the layout of every page as JSON (-: standard output)\n"
@@ -77,12 +79,15 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::vector<std::string> positional;
   bool dpiGiven = false;
-  ScanArguments(args, {"--help", "--version", "--alignment-page"},
-                {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json"},
+  ScanArguments(args, {"--help", "--version", "--alignment-page", "--pdfa"},
+                {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json",
+                 "--password-field", "--passwords", "--owner-password-file"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;
-                  if (argument.positional) {
+                  if (TakePdfFormOption(argument, options.pdfForm)) {
+                    // the PDF's form
+                  } else if (argument.positional) {
                     positional.push_back(value);
                   } else if (name == "--help") {
                     options.help = true;
@@ -115,6 +120,20 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   if (dpiGiven && !options.pngPrefix) throw UsageError("--dpi applies only with --png");
   if (!options.pdfPath && !options.pngPrefix && !options.jsonPath) {
     throw UsageError("nothing to write: give --pdf FILE, --png PREFIX or --json FILE|-");
+  }
+  CheckPdfFormOptions(options.pdfForm);
+  const bool encrypts = options.pdfForm.Encrypts();
+  if ((encrypts || options.pdfForm.pdfa) && !options.pdfPath) {
+    throw UsageError(std::string(encrypts ? "--password-field and --passwords" : "--pdfa") +
+                     " apply only with --pdf");
+  }
+  if (encrypts && (options.pngPrefix || options.jsonPath)) {
+    throw UsageError(
+        "an encrypted PDF is written alone: --png and --json would hold the "
+        "statement unencrypted");
+  }
+  if (encrypts && options.alignmentPage) {
+    throw UsageError("--alignment-page has no job to take a password from");
   }
   if (!options.alignmentPage) options.jobPath = positional.front();
   return options;

@@ -2,7 +2,9 @@
 #pragma once
 // The command line of billprint-render:
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
-//                    [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
+//                    [--pdf FILE [--pdfa | --password-field N | --passwords FILE]
+//                     [--owner-password-file FILE]]
+//                    [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
 //   billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-]
 //   billprint-render --help | --version
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "job/program_options.h"
+#include "programs/billprint-render/pdf_form_options.h"
 #include "statement/report_parameters.h"
 
 namespace billprint {
@@ -24,6 +27,7 @@ struct RenderOptions {
   std::optional<std::string> pngPrefix;
   int pngDpi = 96;
   std::optional<std::string> jsonPath;  // "-" is standard output
+  PdfFormOptions pdfForm;               // archival or encrypted PDF
   bool help = false;
   bool version = false;
 

@@ -78,5 +78,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--alignment-page"}, Args{"--alignment-page", "--pdf", "a.pdf", "a.job"},
                       Args{"--alignment-page=1", "--pdf", "a.pdf"}));
 
+TEST(RenderOptionsTest, ReadsThePdfFormOptions) {
+  const RenderOptions encrypted = ParseRenderOptions(
+      {"--pdf", "a.pdf", "--password-field", "3", "--owner-password-file=owner", "a.job"});
+  EXPECT_EQ(encrypted.pdfForm.passwordField, 3);
+  EXPECT_EQ(encrypted.pdfForm.ownerPasswordPath, "owner");
+  EXPECT_TRUE(encrypted.pdfForm.Encrypts());
+  const RenderOptions fromFile =
+      ParseRenderOptions({"--pdf", "a.pdf", "--passwords", "pw.tsv", "a.job"});
+  EXPECT_EQ(fromFile.pdfForm.passwordsPath, "pw.tsv");
+  EXPECT_TRUE(fromFile.pdfForm.Encrypts());
+  const RenderOptions archival = ParseRenderOptions({"--pdf", "a.pdf", "--pdfa", "a.job"});
+  EXPECT_TRUE(archival.pdfForm.pdfa);
+  EXPECT_FALSE(archival.pdfForm.Encrypts());
+}
+
+// A PDF form that cannot be written, and the message that says why.
+struct BadPdfForm {
+  Args args;
+  const char* message;
+};
+
+void PrintTo(const BadPdfForm& c, std::ostream* out) { *out << c.message; }
+
+class BadPdfFormOptionsTest : public ::testing::TestWithParam<BadPdfForm> {};
+
+TEST_P(BadPdfFormOptionsTest, IsAUsageErrorSayingWhy) {
+  try {
+    ParseRenderOptions(GetParam().args);
+    ADD_FAILURE() << "no usage error";
+  } catch (const UsageError& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr(GetParam().message));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPdfFormOptionsTest,
+    ::testing::Values(
+        BadPdfForm{{"--pdf", "a.pdf", "--pdfa", "--password-field", "3", "a.job"},
+                   "PDF/A forbids encryption"},
+        BadPdfForm{{"--pdf", "a.pdf", "--pdfa", "--passwords", "pw", "a.job"},
+                   "PDF/A forbids encryption"},
+        BadPdfForm{{"--pdf", "a.pdf", "--pdfa", "--owner-password-file", "o", "a.job"},
+                   "PDF/A forbids encryption"},
+        BadPdfForm{{"--pdf", "a.pdf", "--password-field", "3", "--passwords", "pw", "a.job"},
+                   "not both"},
+        BadPdfForm{{"--pdf", "a.pdf", "--owner-password-file", "o", "a.job"},
+                   "needs --password-field or --passwords"},
+        BadPdfForm{{"--pdf", "a.pdf", "--password-field", "1", "a.job"}, "from 2 to"},
+        BadPdfForm{{"--pdf", "a.pdf", "--password-field", "x", "a.job"}, "from 2 to"},
+        BadPdfForm{{"--pdf", "a.pdf", "--passwords", "", "a.job"}, "takes a file name"},
+        BadPdfForm{{"--json", "-", "--password-field", "3", "a.job"}, "only with --pdf"},
+        BadPdfForm{{"--json", "-", "--pdfa", "a.job"}, "only with --pdf"},
+        BadPdfForm{{"--pdf", "a.pdf", "--png", "p", "--password-field", "3", "a.job"},
+                   "unencrypted"},
+        BadPdfForm{{"--pdf", "a.pdf", "--json", "-", "--passwords", "pw", "a.job"}, "unencrypted"},
+        BadPdfForm{{"--alignment-page", "--pdf", "a.pdf", "--password-field", "3"},
+                   "no job to take a password from"},
+        // A password is never an argument.
+        BadPdfForm{{"--pdf", "a.pdf", "--password", "secret", "a.job"}, "--password"}));
+
 }  // namespace
 }  // namespace billprint

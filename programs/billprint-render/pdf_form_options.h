@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The options of billprint-render --pdf and billprint-batch that choose the
+// form of the PDF files: password-protected (--password-field N or
+// --passwords FILE, with --owner-password-file FILE) or archival (--pdfa).
+// A password is never an argument: it comes from the job or from a file.
+#include <string>
+
+#include "job/program_options.h"
+
+namespace billprint {
+
+struct PdfFormOptions {
+  int passwordField = 0;          // --password-field N: the header field holding the password
+  std::string passwordsPath;      // --passwords FILE: fund account <TAB> password lines
+  std::string ownerPasswordPath;  // --owner-password-file FILE
+  bool pdfa = false;              // --pdfa: PDF/A-2b
+  bool Encrypts() const { return passwordField > 0 || !passwordsPath.empty(); }
+};
+
+// Takes the argument when it is one of these options (flag --pdfa; valued
+// --password-field, --passwords, --owner-password-file); false otherwise.
+// Throws UsageError for a bad value.
+bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options);
+
+// The options together: --pdfa with a password option, both password
+// sources, or an owner password without a user password throw UsageError.
+void CheckPdfFormOptions(const PdfFormOptions& options);
+
+// The usage text's lines for these options, a literal both programs' usage
+// texts take in.
+#define BILLPRINT_PDF_FORM_USAGE                                                          \
+  "  --password-field N  encrypt the PDF (AES-256); the password is header field N\n"     \
+  "                  of the job\n"                                                        \
+  "  --passwords FILE  encrypt the PDF; the password is the job's fund account's\n"       \
+  "                  in FILE (account TAB password, UTF-8, readable by its owner only)\n" \
+  "  --owner-password-file FILE  the owner password (FILE's first line); default:\n"      \
+  "                  a random one per document\n"                                         \
+  "  --pdfa          write archival PDF/A-2b (never with a password)\n"
+
+}  // namespace billprint
