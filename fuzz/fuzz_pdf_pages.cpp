@@ -12,14 +12,8 @@
 
 #include "common/billprint_error.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_input.h"
-#include "job/command_line.h"
-#include "job/control_lines.h"
-#include "job/job_lines.h"
-#include "layouts/layout_registry.h"
-#include "layouts/statement_report.h"
+#include "fuzz/fuzz_report.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "statement/wrapping_surface.h"
 
 namespace {
 
@@ -50,23 +44,9 @@ void CheckDocument(std::string_view pdf) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const billprint::fuzz::FuzzJob input = billprint::fuzz::SplitFuzzJob(data, size);
-  std::vector<std::string> args = {"job"};
-  args.insert(args.end(), input.extraArgs.begin(), input.extraArgs.end());
-  const billprint::JobArguments job = billprint::ReadCommandLine(args);
-  const billprint::JobLines lines = billprint::JobLines::FromText(std::string(input.text));
-  billprint::WrappingSurface memoText;
-
-  const billprint::LayoutEntry* layout = billprint::ReadLayout(lines);
-  if (layout == nullptr) return 0;
-  billprint::ReportParameters parameters;
-  parameters.jobLines = &lines;
-  parameters.delimiter = job.delimiter;
-  parameters.quote = job.quote;
-  parameters.memoText = &memoText;
-  parameters.printDate = "20241127";
-  std::unique_ptr<billprint::StatementReport> report = billprint::CreateReport(*layout, parameters);
-  FUZZ_CHECK(report != nullptr);
+  billprint::fuzz::FuzzReport fuzzReport(billprint::fuzz::SplitFuzzJob(data, size));
+  if (!fuzzReport.report) return 0;
+  billprint::StatementReport* report = fuzzReport.report.get();
 
   std::string pdf;
   billprint::PdfPageWriter writer(pdf, report->Title());
