@@ -25,19 +25,25 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // The application object that fonts and painting need; a renderer needs no
 // display, so Qt draws offscreen unless told otherwise. The report font is
 // opened at once, before the job is in memory (see OpenReportFont).
-// Both live until the process ends and are never destroyed: at exit Qt's own
+struct Painting {
+  Painting(int& argc, char** argv)
+      : application(argc, argv), reportFont(billprint::OpenReportFont()) {}
+  QGuiApplication application;
+  QRawFont reportFont;
+};
+
+// Lives until the process ends and is never destroyed: at exit Qt's own
 // statics may be gone before a static application would be.
+Painting* g_painting = nullptr;
+
 void StartPainting() {
-  static QGuiApplication* application = nullptr;
-  if (application != nullptr) return;
+  if (g_painting != nullptr) return;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietQtMessages);
   static char programName[] = "billprint-render";
   static char* qtArgv[] = {programName, nullptr};
   static int qtArgc = 1;
-  application = new QGuiApplication(qtArgc, qtArgv);
-  [[maybe_unused]] static const QRawFont* const reportFont =
-      new QRawFont(billprint::OpenReportFont());
+  g_painting = new Painting(qtArgc, qtArgv);
 }
 
 }  // namespace
