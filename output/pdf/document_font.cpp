@@ -27,16 +27,6 @@ std::string SubsetTag(const std::vector<std::uint32_t>& glyphs) {
   return tag;
 }
 
-void AppendUnicode(std::string& out, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    AppendHex16(out, static_cast<std::uint16_t>(0xD800 + (c >> 10)));
-    AppendHex16(out, static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
-  } else {
-    AppendHex16(out, static_cast<std::uint16_t>(c));
-  }
-}
-
 }  // namespace
 
 DocumentFont::DocumentFont(ReportFontProgram& program)
@@ -141,7 +131,7 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
       cmap += '<';
       AppendHex16(cmap, static_cast<std::uint16_t>(code));
       cmap += "><";
-      AppendUnicode(cmap, characters_[code].unicode);
+      AppendUtf16Hex(cmap, characters_[code].unicode);
       cmap += ">\n";
     }
     cmap += "endbfchar\n";

@@ -37,11 +37,9 @@ std::string NewDocumentId() {
       bytes[i] = static_cast<unsigned char>(now >> (8 * (i % 8)) ^ i * 131);
     }
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string hex;
-  for (const unsigned char byte : bytes) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 0xF];
+  for (std::size_t i = 0; i < sizeof bytes; i += 2) {
+    AppendHex16(hex, static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
   }
   return hex;
 }

@@ -9,10 +9,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void AppendUtf16Unit(std::string& out, unsigned unit) {
-  AppendHex16(out, static_cast<std::uint16_t>(unit));
-}
-
 }  // namespace
 
 void AppendPdfNumber(std::string& out, double value) {
@@ -46,35 +42,40 @@ void AppendHex16(std::string& out, std::uint16_t value) {
   out += kHexDigits[value & 0xF];
 }
 
+void AppendUtf16Hex(std::string& out, char32_t character) {
+  if (character >= 0x10000) {
+    character -= 0x10000;
+    AppendHex16(out, static_cast<std::uint16_t>(0xD800 + (character >> 10)));
+    AppendHex16(out, static_cast<std::uint16_t>(0xDC00 + (character & 0x3FF)));
+  } else {
+    AppendHex16(out, static_cast<std::uint16_t>(character));
+  }
+}
+
+char32_t NextCodePoint(std::string_view utf8, std::size_t& at) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data()) + at;
+  const std::size_t left = utf8.size() - at;
+  char32_t c = 0xFFFD;
+  std::size_t length = 1;
+  if (s[0] < 0x80) {
+    c = s[0];
+  } else if ((s[0] & 0xE0) == 0xC0 && left >= 2) {
+    c = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+    length = 2;
+  } else if ((s[0] & 0xF0) == 0xE0 && left >= 3) {
+    c = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+    length = 3;
+  } else if ((s[0] & 0xF8) == 0xF0 && left >= 4) {
+    c = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+    length = 4;
+  }
+  at += length;
+  return c;
+}
+
 void AppendPdfTextString(std::string& out, std::string_view utf8) {
   out += "<FEFF";
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t n = utf8.size();
-  for (std::size_t i = 0; i < n;) {
-    char32_t c = 0xFFFD;
-    std::size_t length = 1;
-    if (s[i] < 0x80) {
-      c = s[i];
-    } else if ((s[i] & 0xE0) == 0xC0 && i + 1 < n) {
-      c = (s[i] & 0x1Fu) << 6 | (s[i + 1] & 0x3Fu);
-      length = 2;
-    } else if ((s[i] & 0xF0) == 0xE0 && i + 2 < n) {
-      c = (s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
-      length = 3;
-    } else if ((s[i] & 0xF8) == 0xF0 && i + 3 < n) {
-      c = (s[i] & 0x07u) << 18 | (s[i + 1] & 0x3Fu) << 12 | (s[i + 2] & 0x3Fu) << 6 |
-          (s[i + 3] & 0x3Fu);
-      length = 4;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      AppendUtf16Unit(out, 0xD800 + (c >> 10));
-      AppendUtf16Unit(out, 0xDC00 + (c & 0x3FF));
-    } else {
-      AppendUtf16Unit(out, c);
-    }
-    i += length;
-  }
+  for (std::size_t at = 0; at < utf8.size();) AppendUtf16Hex(out, NextCodePoint(utf8, at));
   out += '>';
 }
 

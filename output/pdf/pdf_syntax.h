@@ -13,6 +13,11 @@ void AppendPdfNumber(std::string& out, double value);
 void AppendPdfInteger(std::string& out, long long value);
 // Four hexadecimal digits: one code of a two-byte font encoding.
 void AppendHex16(std::string& out, std::uint16_t value);
+// A character as UTF-16BE in hexadecimal (a surrogate pair above U+FFFF).
+void AppendUtf16Hex(std::string& out, char32_t character);
+// The character of UTF-8 text at byte at, which moves past it; U+FFFD (one
+// byte on) for a byte that starts no whole sequence.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& at);
 // A text string (the document's title) as UTF-16BE with its byte order mark,
 // in hexadecimal: <FEFF...>.
 void AppendPdfTextString(std::string& out, std::string_view utf8);

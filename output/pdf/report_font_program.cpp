@@ -11,6 +11,7 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "output/pdf/pdf_syntax.h"
 
 namespace billprint {
 namespace {
@@ -79,19 +80,11 @@ std::string NameOfFont(hb_face_t* face) {
   return name.empty() ? "ReportFont" : name;
 }
 
-// The one code point of a UTF-8 text, or U+FFFD.
+// The one character of a UTF-8 text, or U+FFFD.
 char32_t OnlyCodePoint(const std::string& utf8) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t n = utf8.size();
-  if (n == 1 && s[0] < 0x80) return s[0];
-  if (n == 2 && (s[0] & 0xE0) == 0xC0) return (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
-  if (n == 3 && (s[0] & 0xF0) == 0xE0) {
-    return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
-  }
-  if (n == 4 && (s[0] & 0xF8) == 0xF0) {
-    return (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
-  }
-  return 0xFFFD;
+  std::size_t at = 0;
+  const char32_t character = utf8.empty() ? 0xFFFD : NextCodePoint(utf8, at);
+  return at == utf8.size() ? character : 0xFFFD;
 }
 
 }  // namespace
