@@ -256,19 +256,25 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
   AppendU16(font, count * 16u - power * 16u);
   std::uint32_t offset = 12 + 16u * count;
   std::size_t headAt = 0;
+  // The whole font's checksum is the directory's plus every table's: each
+  // table starts on a 4-byte boundary and is padded with zeros.
+  std::uint32_t fontSum = 0;
   for (const Out& table : tables) {
+    const std::uint32_t tableSum = CheckSum(*table.data);
+    fontSum += tableSum;
     font.append(table.tag, 4);
-    AppendU32(font, CheckSum(*table.data));
+    AppendU32(font, tableSum);
     AppendU32(font, offset);
     AppendU32(font, static_cast<std::uint32_t>(table.data->size()));
     if (std::strcmp(table.tag, "head") == 0) headAt = offset;
     offset += (static_cast<std::uint32_t>(table.data->size()) + 3) & ~3u;
   }
+  fontSum += CheckSum(font);
   for (const Out& table : tables) {
     font += *table.data;
     font.resize((font.size() + 3) & ~std::size_t{3}, '\0');
   }
-  PutU32(font, headAt + 8, 0xB1B0AFBAu - CheckSum(font));
+  PutU32(font, headAt + 8, 0xB1B0AFBAu - fontSum);
   return result;
 }
 
