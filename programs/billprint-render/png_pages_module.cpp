@@ -24,7 +24,8 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 // The application object that fonts and painting need; a renderer needs no
 // display, so Qt draws offscreen unless told otherwise. The report font is
-// opened at once, before the job is in memory (see OpenReportFont).
+// opened at once, before the run loads the job's record tables (see
+// OpenReportFont).
 struct Painting {
   Painting(int& argc, char** argv)
       : application(argc, argv), reportFont(billprint::OpenReportFont()) {}
