@@ -16,7 +16,7 @@ std::string ErrorBoxText(std::string_view message) {
   std::size_t last = 0;
   for (std::size_t i = 0; i < message.size();) {
     last = i;
-    i += IsGbkLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
+    i += GbkCharLength(message, i);
   }
   if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.')) text += '.';
   return text;

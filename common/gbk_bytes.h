@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The one byte rule of GBK (code page 936) that every part of billprint
-// relies on: a lead byte is 0x81..0xFE and is always followed by its trail
-// byte (whatever that byte is); every other byte is a character of its own.
+// The byte rule of the job's text that every part of billprint relies on. A
+// lead byte is 0x81..0xFE and is followed by its trail byte (whatever that
+// byte is): the two are one double-byte character. A GB18030 four-byte
+// sequence (lead, digit, lead, digit, within the code space GB18030 maps:
+// U+0080..U+FFFF and U+10000..U+10FFFF) is one character too, counted as a
+// double-byte character wherever characters are counted: it is never split,
+// and it is as wide as one. Every other byte is a character of its own.
 #include <cstddef>
 #include <string_view>
 
@@ -10,10 +14,32 @@ namespace billprint {
 
 inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-// The length in bytes of the character at byte i of a GBK text: 2 for a lead
-// byte with a byte after it, else 1 (a lead byte at the very end stands alone).
-inline std::size_t GbkCharLength(std::string_view gbk, std::size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
+// Whether the four bytes at p form a character of GB18030's four-byte code
+// space that is mapped to Unicode.
+inline bool IsGb18030FourByte(const unsigned char* p) {
+  if (!IsGbkLeadByte(p[0]) || p[1] < 0x30 || p[1] > 0x39 || !IsGbkLeadByte(p[2]) || p[3] < 0x30 ||
+      p[3] > 0x39) {
+    return false;
+  }
+  const long linear =
+      (((p[0] - 0x81L) * 10 + (p[1] - 0x30)) * 126 + (p[2] - 0x81)) * 10 + (p[3] - 0x30);
+  constexpr long kLastBmp = 39419;                                    // 84 31 A4 39: U+FFFF
+  constexpr long kFirstSupplementary = 189000;                        // 90 30 81 30: U+10000
+  constexpr long kLastSupplementary = kFirstSupplementary + 0xFFFFF;  // E3 32 9A 35: U+10FFFF
+  return linear <= kLastBmp || (linear >= kFirstSupplementary && linear <= kLastSupplementary);
 }
+
+// The length in bytes of the character at byte i of a text: 4 for a GB18030
+// four-byte sequence, 2 for a lead byte with a byte after it, else 1 (a lead
+// byte at the very end stands alone).
+inline std::size_t GbkCharLength(std::string_view gbk, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data()) + i;
+  if (!IsGbkLeadByte(p[0]) || i + 1 >= gbk.size()) return 1;
+  if (p[1] <= 0x39 && p[1] >= 0x30 && i + 3 < gbk.size() && IsGb18030FourByte(p)) return 4;
+  return 2;
+}
+
+// Whether a character of that length is as wide as a double-byte one.
+inline bool IsWideCharLength(std::size_t length) { return length >= 2; }
 
 }  // namespace billprint

@@ -11,7 +11,9 @@ namespace {
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
-bool IsDoubleByteAt(std::string_view text, std::size_t i) { return GbkCharLength(text, i) == 2; }
+bool IsDoubleByteAt(std::string_view text, std::size_t i) {
+  return IsWideCharLength(GbkCharLength(text, i));
+}
 
 // Widths are summed in floating point in whatever unit the caller measures;
 // a text exactly as wide as its rectangle fits whatever the rounding.
@@ -71,7 +73,7 @@ void BreakLines(std::string_view gbk, double maxWidth, std::size_t maxLines,
       const double next = width + charWidth(gbk.substr(end, length));
       if (!Fits(next, maxWidth) && end > start) break;
       width = next;
-      previousIsDoubleByte = length == 2;
+      previousIsDoubleByte = IsWideCharLength(length);
       end += length;
     }
     if (end >= gbk.size()) {

@@ -80,7 +80,7 @@ void PageJsonWriter::WritePage(const Page& page) {
     if (item.kind != ItemKind::Shape) {
       buffer_.append(", \"text\": ");
       scratch_.clear();
-      AppendGbkToUtf8(item.text, scratch_);
+      AppendDrawnGbkToUtf8(item.text, scratch_);
       AppendJsonString(buffer_, scratch_);
     }
     buffer_.append(", \"align\": \"");

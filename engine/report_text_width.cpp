@@ -37,13 +37,14 @@ int ReportTextWidthPx(std::string_view gbkText, int fontSize, bool bold) {
   const CharWidths widths = WidthsAt(fontSize);
   int doubleBytes = 0;
   int singleBytes = 0;
-  for (std::size_t i = 0; i < gbkText.size(); ++i) {
-    if (IsGbkLeadByte(static_cast<unsigned char>(gbkText[i])) && i + 1 < gbkText.size()) {
+  for (std::size_t i = 0; i < gbkText.size();) {
+    const std::size_t length = GbkCharLength(gbkText, i);
+    if (IsWideCharLength(length)) {
       ++doubleBytes;
-      ++i;
     } else {
       ++singleBytes;
     }
+    i += length;
   }
   // Synthesised bold widens each double-byte glyph by one pixel.
   const int boldExtra = bold ? doubleBytes : 0;

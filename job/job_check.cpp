@@ -200,11 +200,14 @@ std::string_view JobProblemName(JobProblemKind kind) {
       return "missing-header-fields";
     case JobProblemKind::NotGbk:
       return "not-gbk";
+    case JobProblemKind::Uncovered:
+      return "uncovered-character";
   }
   return "unknown";
 }
 
-JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
+JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote,
+                       const UncoveredFn* uncovered) {
   JobCheck check;
   const std::string_view kindLine = lines.Line(0);
   check.layoutKind = GbkToUtf8(TrimBlanks(kindLine));
@@ -244,12 +247,21 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote) {
             " on whose second byte is \"1\"): the mailing block and the header labels print "
             "their design captions or nothing"));
   }
+  if (uncovered != nullptr) {
+    for (const UncoveredCharacter& found :
+         FindUncoveredCharacters(lines, kFirstDataLine, delimiter, quote, *uncovered)) {
+      JobProblem problem = Problem(JobProblemKind::Uncovered, found.line, UncoveredMessage(found));
+      problem.field = found.field;
+      check.problems.push_back(std::move(problem));
+    }
+  }
   std::stable_sort(check.problems.begin(), check.problems.end(),
                    [](const JobProblem& a, const JobProblem& b) { return a.line < b.line; });
   return check;
 }
 
-JobCheck CheckJobFile(const std::string& path, char delimiter, char quote) {
+JobCheck CheckJobFile(const std::string& path, char delimiter, char quote,
+                      const UncoveredFn* uncovered) {
   JobLines lines;
   try {
     lines = JobLines::LoadFile(path);
@@ -258,7 +270,7 @@ JobCheck CheckJobFile(const std::string& path, char delimiter, char quote) {
     check.problems.push_back(WholeFileProblem(JobProblemKind::Unreadable, ErrorTextUtf8(error)));
     return check;
   }
-  return CheckJobLines(lines, delimiter, quote);
+  return CheckJobLines(lines, delimiter, quote, uncovered);
 }
 
 }  // namespace billprint

@@ -4,7 +4,8 @@
 // job: a layout kind that names no layout, no header record, record lines
 // that do not split with the delimiter and quote given, holding or
 // transaction records of more than 40 fields (these fail the job), header
-// fields the layout shows but the record lacks, and bytes that are not GBK.
+// fields the layout shows but the record lacks, bytes that are not GBK, and
+// (warnings) characters that no installed face draws.
 // Lines are numbered from 0 as in every message of billprint (line 0 is the
 // layout kind, line 4 the first data line); bytes and fields of a line from 1.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "job/uncovered_characters.h"
 #include "statement/job_line_source.h"
 
 namespace billprint {
@@ -25,7 +27,11 @@ enum class JobProblemKind {
   TooManyFields,        // a holding or transaction record of more than 40 fields
   MissingHeaderFields,  // header fields the layout shows but the record lacks
   NotGbk,               // bytes that are not GBK text
+  Uncovered,            // a character no installed face has: a warning, it prints as a box
 };
+
+// A problem that prints something less than the job says but fails nothing.
+inline bool IsWarning(JobProblemKind kind) { return kind == JobProblemKind::Uncovered; }
 
 struct JobProblem {
   JobProblemKind kind;
@@ -52,17 +58,26 @@ std::string JobProblemPlace(const JobProblem& problem);
 struct JobCheck {
   std::string layoutKind;  // line 0 trimmed, UTF-8
   std::vector<JobProblem> problems;
-  bool Clean() const { return problems.empty(); }
+  // No problem but warnings.
+  bool Clean() const {
+    for (const JobProblem& problem : problems) {
+      if (!IsWarning(problem.kind)) return false;
+    }
+    return true;
+  }
 };
 
 // "no-layout", "no-header", "split", ...: the names used in JSON.
 std::string_view JobProblemName(JobProblemKind kind);
 
-// delimiter and quote are one byte each.
-JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote);
+// delimiter and quote are one byte each. With uncovered, characters no face
+// draws are warnings.
+JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote,
+                       const UncoveredFn* uncovered = nullptr);
 // Reads the file as a job run does; a file that cannot be read is one
 // Unreadable problem. Throws std::bad_alloc when memory runs out (the caller
 // says so and goes on with its next file).
-JobCheck CheckJobFile(const std::string& path, char delimiter, char quote);
+JobCheck CheckJobFile(const std::string& path, char delimiter, char quote,
+                      const UncoveredFn* uncovered = nullptr);
 
 }  // namespace billprint

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "job/job_run.h"
 
+#include <cstdio>
+
 #include "job/command_line.h"
 #include "job/control_lines.h"
 #include "job/job_file.h"
@@ -38,6 +40,15 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
     std::unique_ptr<StatementReport> report = platform.createReport
                                                   ? platform.createReport(*layout, parameters)
                                                   : CreateReport(*layout, parameters);
+    if (report && platform.uncovered) {
+      for (const UncoveredCharacter& found : FindUncoveredCharacters(
+               launcher.memoContent, parameters.firstDataLine,
+               launcher.delimiter.empty() ? ',' : launcher.delimiter[0],
+               launcher.quote.empty() ? '"' : launcher.quote[0], platform.uncovered)) {
+        std::fprintf(stderr, "billprint: %s: warning: %s\n", job.path.c_str(),
+                     UncoveredLineMessage(found).c_str());
+      }
+    }
     if (report) {
       if (ReadPreviewMode(launcher.memoContent)) {
         if (platform.preview) platform.preview(*report);

@@ -16,6 +16,7 @@
 
 #include "job/job_file.h"
 #include "job/job_lines.h"
+#include "job/uncovered_characters.h"
 #include "layouts/layout_registry.h"
 #include "layouts/statement_report.h"
 #include "statement/wrapping_surface.h"
@@ -30,6 +31,10 @@ struct JobRunPlatform {
   // Creates the report of a layout with its parameters; CreateReport when left empty.
   std::function<std::unique_ptr<StatementReport>(const LayoutEntry&, const ReportParameters&)>
       createReport;
+  // The character of a GBK character that no installed face draws, or 0;
+  // each such character of the job is warned of on standard error before
+  // the print or preview. Empty: not looked for.
+  UncoveredFn uncovered;
   std::function<void(StatementReport&)> print;
   std::function<void(StatementReport&)> preview;
   std::function<void()> closeLauncher;

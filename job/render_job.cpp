@@ -46,6 +46,12 @@ std::string RenderJob::HeaderField(int number) const {
   return {};
 }
 
+std::vector<UncoveredCharacter> RenderJob::UncoveredCharacters(const UncoveredFn& uncovered) const {
+  constexpr int kFirstDataLine = 4;
+  return FindUncoveredCharacters(lines_, kFirstDataLine, delimiter_.empty() ? ',' : delimiter_[0],
+                                 quote_.empty() ? '"' : quote_[0], uncovered);
+}
+
 void RenderJob::Run(const Report::PageSink& onPage) {
   // The layout reads the job's lines only at the start of the run, into its
   // labels and record tables; by the first page they are no longer needed

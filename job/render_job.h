@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/report.h"
 #include "job/job_lines.h"
+#include "job/uncovered_characters.h"
 #include "layouts/statement_report.h"
 #include "statement/report_parameters.h"
 
@@ -32,6 +34,9 @@ class RenderJob {
   // of the job's header record; empty when the job has no header record or
   // the record no such field. Read it before Run, which lets the lines go.
   std::string HeaderField(int number) const;
+  // The job's characters that no installed face draws (see
+  // job/uncovered_characters.h). Call it before Run, which lets the lines go.
+  std::vector<UncoveredCharacter> UncoveredCharacters(const UncoveredFn& uncovered) const;
 
   // One report run, each page handed to onPage as soon as it is complete,
   // followed by the after-print event as after a printer job. Throws

@@ -1,31 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "job/text_encoding_scan.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <string>
+
+#include "common/gbk_bytes.h"
+#include "common/gbk_codec.h"
 
 namespace billprint {
 namespace {
-
-// One decoder per thread: the same code page the statement is drawn with.
-class Cp936Decoder {
- public:
-  Cp936Decoder() : cd_(iconv_open("UTF-8", "CP936")) {}
-  ~Cp936Decoder() {
-    if (Valid()) iconv_close(cd_);
-  }
-  Cp936Decoder(const Cp936Decoder&) = delete;
-  Cp936Decoder& operator=(const Cp936Decoder&) = delete;
-
-  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -57,19 +39,14 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 std::optional<std::size_t> FirstNonGbkByte(std::string_view text) {
   if (IsAscii(text)) return std::nullopt;
-  thread_local const Cp936Decoder decoder;
-  if (!decoder.Valid()) return std::nullopt;
-  iconv(decoder.Get(), nullptr, nullptr, nullptr, nullptr);
-  std::string out(text.size() * 3 + 8, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* outPos = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(decoder.Get(), &in, &inLeft, &outPos, &outLeft) != static_cast<std::size_t>(-1)) {
-    return std::nullopt;
+  // Character by character as the statement cuts and draws them: one that
+  // decodes to U+FFFD is not GBK.
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = GbkCharLength(text, i);
+    if (DecodeGbkCharacter(text.substr(i, length)).codes[0] == 0xFFFD) return i + 1;
+    i += length;
   }
-  // EILSEQ: an invalid sequence; EINVAL: a lead byte cut off at the end.
-  return static_cast<std::size_t>(in - text.data()) + 1;
+  return std::nullopt;
 }
 
 bool LooksLikeUtf8Chinese(std::string_view text) {

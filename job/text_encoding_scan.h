@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Scanning a job line's bytes for text the statement cannot show: bytes that
-// are not GBK (code page 936), and lines written in UTF-8 instead.
+// are not GBK (code page 936, with GB18030's four-byte sequences), and lines
+// written in UTF-8 instead.
 #include <cstddef>
 #include <optional>
 #include <string_view>

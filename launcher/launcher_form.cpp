@@ -24,6 +24,7 @@
 #include "launcher/printer_offsets.h"
 #include "output/gbk_qstring.h"
 #include "output/operator_text.h"
+#include "output/pdf/font_chain.h"
 #include "output/report_output.h"
 
 namespace billprint {
@@ -58,6 +59,9 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   platform.disableTimer = [this] { tmrAutoPrint.stop(); };
   // A Qt program has no taskbar window apart from its forms: nothing to hide.
   platform.hideTaskbarWindow = [] {};
+  platform.uncovered = [](std::string_view character) {
+    return FontChain::Shared().UncoveredIn(character);
+  };
   platform.print = [this](StatementReport& report) { PrintJob(report); };
   platform.preview = [this](StatementReport& report) { PreviewJob(report); };
   platform.closeLauncher = [this] { close(); };

@@ -1,104 +1,117 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/device_font.h"
 
-#include <QFontMetricsF>
+#include <QByteArray>
+#include <QFont>
 #include <QPaintDevice>
+#include <QString>
 
+#include "common/billprint_error.h"
 #include "common/gbk_bytes.h"
 #include "engine/report_text_width.h"
-#include "output/gbk_qstring.h"
+#include "output/pdf/font_chain.h"
 #include "output/report_fonts.h"
 
 namespace billprint {
+namespace {
+
+bool SameFace(const QRawFont& raw, const FontProgram& program) {
+  if (!raw.isValid()) return false;
+  const QByteArray head = raw.fontTable("head");
+  return head.size() == static_cast<qsizetype>(program.HeadTable().size()) &&
+         std::equal(head.begin(), head.end(), program.HeadTable().begin());
+}
+
+// The chain's face as Qt opens it: by its family (fontconfig picks the same
+// file and face), or from its file; either way checked to be the very face
+// the chain reads its glyphs from.
+QRawFont OpenFace(const FontChain::FaceFile& file, const FontProgram& program, qreal pixelSize) {
+  QFont font(QString::fromStdString(file.family));
+  font.setStyleStrategy(QFont::NoFontMerging);
+  font.setKerning(false);
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!SameFace(raw, program) && file.index == 0) {
+    raw.loadFromFile(QString::fromStdString(file.path), pixelSize, QFont::PreferDefaultHinting);
+  }
+  if (!SameFace(raw, program)) {
+    throw BillprintError("Cannot draw with the font " + file.family + " (" + file.path +
+                         "): the window system does not open that face");
+  }
+  raw.setPixelSize(pixelSize);
+  return raw;
+}
+
+}  // namespace
 
 DeviceFont::DeviceFont(int pointSize, bool bold, const QPaintDevice& device)
-    // Resolved against the device as QPainter::setFont does. The glyphs are
-    // the regular face's: bold is drawn on top of them (see the header).
-    : font_(ReportFont(pointSize, false), &device), bold_(bold) {
+    : chain_(FontChain::Shared()), bold_(bold) {
   // The exact size in device pixels; the font system rounds it to whole
   // pixels (10 pt at 96 dpi becomes 13 px instead of 13.33), and a face with
   // bitmap strikes rounds its advances too. Sizes and advances are taken from
   // the outlines instead, so that a text has the same proportions, and
   // breaks into the same lines, on paper, screen and image.
-  const qreal pixelSize = font_.pointSizeF() * device.logicalDpiY() / 72.0;
-  raw_ = QRawFont::fromFont(font_);
-  if (raw_.isValid() && raw_.unitsPerEm() > 0) {
-    raw_.setPixelSize(pixelSize);
-    fontUnits_ = raw_;
-    fontUnits_.setPixelSize(raw_.unitsPerEm());
-    unitScale_ = pixelSize / raw_.unitsPerEm();
-    ascent_ = fontUnits_.ascent() * unitScale_;
-    height_ = (fontUnits_.ascent() + fontUnits_.descent()) * unitScale_;
-  } else {
-    raw_ = QRawFont();
-    // The font carries the device's resolution.
-    const QFontMetricsF metrics(font_);
-    ascent_ = metrics.ascent();
-    height_ = metrics.ascent() + metrics.descent();
-  }
+  pixelSize_ = (pointSize > 0 ? pointSize : 10) * device.logicalDpiY() / 72.0;
+  faces_.resize(chain_.FaceCount());
+  const QRawFont& report = Face(0);
+  QRawFont fontUnits = report;
+  fontUnits.setPixelSize(report.unitsPerEm());
+  unitScale_ = pixelSize_ / chain_.ReportFace().UnitsPerEm();
+  ascent_ = fontUnits.ascent() * pixelSize_ / report.unitsPerEm();
+  height_ = (fontUnits.ascent() + fontUnits.descent()) * pixelSize_ / report.unitsPerEm();
   if (bold_) {
     boldExtra_ = device.logicalDpiX() * kBoldExtraInch;
-    boldStroke_ = pixelSize * kBoldStrokeEm;
+    boldStroke_ = pixelSize_ * kBoldStrokeEm;
   }
 }
 
-DeviceFont::Character& DeviceFont::CharacterOf(std::string_view character) {
-  const auto first = static_cast<unsigned char>(character[0]);
-  Character& info = character.size() == 2
-                        ? doubleBytes_[static_cast<std::uint16_t>(
-                              first << 8 | static_cast<unsigned char>(character[1]))]
-                        : singleBytes_[first];
-  if (info.known) return info;
-  info.known = true;
-  const QString text = GbkToQString(character);
-  // One UTF-16 unit that the face has: a glyph of its own. Anything else
-  // (bytes that are not GBK, characters the face lacks) takes the full text
-  // layout.
-  if (raw_.isValid() && text.size() == 1) {
-    const QChar ch = text.front();
-    int count = 1;
-    quint32 index = 0;
-    if (raw_.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1 && index != 0) {
-      QPointF advance;
-      fontUnits_.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
-      info.glyph = index;
-      info.advance = advance.x() * unitScale_;
-    }
-  }
-  if (info.glyph == 0) info.advance = QFontMetricsF(font_).horizontalAdvance(text);
-  if (character.size() == 2) info.advance += boldExtra_;
-  return info;
+const QRawFont& DeviceFont::Face(std::size_t face) {
+  QRawFont& raw = faces_[face];
+  if (!raw.isValid()) raw = OpenFace(chain_.FileOf(face), chain_.Face(face), pixelSize_);
+  return raw;
 }
 
 qreal DeviceFont::CharWidth(std::string_view character) {
-  return character.empty() ? 0 : CharacterOf(character).advance;
+  if (character.empty()) return 0;
+  return chain_.Resolve(character).advance * unitScale_ +
+         (IsWideCharLength(character.size()) ? boldExtra_ : 0);
 }
 
-bool DeviceFont::Layout(std::string_view gbk, QGlyphRun& run) {
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  indexes.reserve(static_cast<qsizetype>(gbk.size()));
-  positions.reserve(static_cast<qsizetype>(gbk.size()));
+void DeviceFont::Layout(std::string_view gbk, std::vector<QGlyphRun>& runs) {
+  placed_.resize(faces_.size());
+  for (Placed& placed : placed_) {
+    placed.glyphs.clear();
+    placed.positions.clear();
+  }
   qreal x = 0;
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t length = GbkCharLength(gbk, i);
-    const Character& info = CharacterOf(gbk.substr(i, length));
-    if (info.glyph == 0) return false;
-    indexes.push_back(info.glyph);
-    positions.push_back(QPointF(x, 0));
-    x += info.advance;
+    const ChainCharacter& character = chain_.Resolve(gbk.substr(i, length));
+    for (std::uint8_t k = 0; k < character.count; ++k) {
+      const GlyphPiece& piece = character.pieces[k];
+      placed_[piece.face].glyphs.push_back(piece.glyph);
+      placed_[piece.face].positions.push_back(QPointF(x, 0));
+      x += piece.advance * unitScale_;
+    }
+    if (IsWideCharLength(length)) x += boldExtra_;
     i += length;
   }
-  run.setRawFont(raw_);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  return true;
+  runs.clear();
+  for (std::size_t face = 0; face < placed_.size(); ++face) {
+    const Placed& placed = placed_[face];
+    if (placed.glyphs.empty()) continue;
+    QGlyphRun run;
+    run.setRawFont(Face(face));
+    run.setGlyphIndexes(QList<quint32>(placed.glyphs.begin(), placed.glyphs.end()));
+    run.setPositions(QList<QPointF>(placed.positions.begin(), placed.positions.end()));
+    runs.push_back(std::move(run));
+  }
 }
 
-const QPainterPath& DeviceFont::GlyphPath(quint32 glyph) {
-  const auto found = paths_.find(glyph);
+const QPainterPath& DeviceFont::GlyphPath(std::size_t face, quint32 glyph) {
+  const std::uint64_t key = static_cast<std::uint64_t>(face) << 32 | glyph;
+  const auto found = paths_.find(key);
   if (found != paths_.end()) return found->second;
-  return paths_.emplace(glyph, raw_.pathForGlyph(glyph)).first->second;
+  return paths_.emplace(key, Face(face).pathForGlyph(glyph)).first->second;
 }
 
 QPainterPath DeviceFont::Outline(std::string_view gbk) {
@@ -106,19 +119,16 @@ QPainterPath DeviceFont::Outline(std::string_view gbk) {
   qreal x = 0;
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t length = GbkCharLength(gbk, i);
-    const Character& info = CharacterOf(gbk.substr(i, length));
-    if (info.glyph == 0) {
-      QPainterPath text;
-      text.addText(QPointF(0, 0), font_, Text(gbk));
-      return text;
+    const ChainCharacter& character = chain_.Resolve(gbk.substr(i, length));
+    for (std::uint8_t k = 0; k < character.count; ++k) {
+      const GlyphPiece& piece = character.pieces[k];
+      outline.addPath(GlyphPath(piece.face, piece.glyph).translated(x, 0));
+      x += piece.advance * unitScale_;
     }
-    outline.addPath(GlyphPath(info.glyph).translated(x, 0));
-    x += info.advance;
+    if (IsWideCharLength(length)) x += boldExtra_;
     i += length;
   }
   return outline;
 }
-
-QString DeviceFont::Text(std::string_view gbk) const { return GbkToQString(gbk); }
 
 }  // namespace billprint

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "common/billprint_error.h"
+#include "engine/ink_map.h"
 #include "engine/line_break.h"
 #include "output/device_font.h"
-#include "output/gbk_qstring.h"
-#include "engine/ink_map.h"
 #include "output/page_colors.h"
 #include "output/page_fonts.h"
 #include "output/report_fonts.h"
@@ -119,15 +118,8 @@ class PagePainter {
   }
 
   void DrawLine(DeviceFont& font, std::string_view gbk, const QPointF& origin) {
-    if (font.Layout(gbk, run_)) {
-      painter_.drawGlyphRun(origin, run_);
-    } else {
-      if (currentFont_ != &font) {
-        painter_.setFont(font.Font());
-        currentFont_ = &font;
-      }
-      painter_.drawText(origin, font.Text(gbk));
-    }
+    font.Layout(gbk, runs_);
+    for (const QGlyphRun& run : runs_) painter_.drawGlyphRun(origin, run);
     if (font.Bold()) {
       // Synthesised bold: the glyphs' outlines stroked over them.
       QPen pen(painter_.pen().color(), font.BoldStrokeWidth(), Qt::SolidLine, Qt::RoundCap,
@@ -144,10 +136,9 @@ class PagePainter {
   const double scaleY_;
   InkMap ink_;
   PageFonts& fonts_;
-  const DeviceFont* currentFont_ = nullptr;
   QColor brushColor_;
   bool brushSet_ = false;
-  QGlyphRun run_;
+  std::vector<QGlyphRun> runs_;
   std::vector<TextLine> lines_;
 };
 

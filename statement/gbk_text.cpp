@@ -8,9 +8,7 @@ namespace {
 bool IsBlank(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
 // Byte length of the character that starts at index i.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
+std::size_t CharLength(std::string_view text, std::size_t i) { return GbkCharLength(text, i); }
 
 }  // namespace
 

@@ -35,9 +35,7 @@ std::string RemoveQuotes(std::string_view value, std::string_view quote) {
       i += quote.size();
       continue;
     }
-    const bool doubleByte =
-        IsGbkLeadByte(static_cast<unsigned char>(value[i])) && i + 1 < value.size();
-    const std::size_t length = doubleByte ? 2 : 1;
+    const std::size_t length = GbkCharLength(value, i);
     result.append(value.substr(i, length));
     i += length;
   }

@@ -31,13 +31,12 @@ constexpr std::array<unsigned char, 95> kAsciiWidths = {
 // Single bytes above 0x7E that are not lead bytes (0x80 and 0xFF).
 constexpr int kOtherSingleByteWidthPx = 6;
 
+// A four-byte character is as wide as a double-byte one.
 bool IsDoubleByteAt(std::string_view text, std::size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+  return IsWideCharLength(GbkCharLength(text, i));
 }
 
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  return IsDoubleByteAt(text, i) ? 2 : 1;
-}
+std::size_t CharLength(std::string_view text, std::size_t i) { return GbkCharLength(text, i); }
 
 int SingleByteWidth(unsigned char byte) {
   if (byte == '\t') return kAsciiWidths[0];  // drawn as a blank

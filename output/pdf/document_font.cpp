@@ -29,45 +29,59 @@ std::string SubsetTag(const std::vector<std::uint32_t>& glyphs) {
 
 }  // namespace
 
-DocumentFont::DocumentFont(ReportFontProgram& program)
-    : program_(program), codes_(65536, 0), characters_(1, {0, 0, 0}) {}
+DocumentFonts::DocumentFonts(FontChain& chain, int reportFontObject)
+    : chain_(chain), faces_(chain.FaceCount()) {
+  faces_[0].object = reportFontObject;
+}
 
-std::uint16_t DocumentFont::CodeOf(std::string_view gbkCharacter, int& advance) {
-  const auto first = static_cast<unsigned char>(gbkCharacter[0]);
-  const std::size_t key =
-      gbkCharacter.size() == 2 ? (first << 8 | static_cast<unsigned char>(gbkCharacter[1])) : first;
-  std::uint16_t& code = codes_[key];
-  if (code == 0) {
-    if (characters_.size() > 0xFFFF) {
-      throw BillprintError("the document draws more distinct characters than a font holds");
-    }
-    const ReportFontProgram::Character& character = program_.CharacterOf(gbkCharacter);
-    code = static_cast<std::uint16_t>(characters_.size());
-    characters_.push_back({character.glyph, character.unicode, character.advance});
+std::uint16_t DocumentFonts::AddCode(const GlyphPiece& piece) {
+  if (codes_.size() <= piece.id)
+    codes_.resize(std::max<std::size_t>(chain_.PieceCount(), piece.id + 1), 0);
+  Face& face = faces_[piece.face];
+  if (face.characters.size() > 0xFFFF) {
+    throw BillprintError("the document draws more distinct characters than a font holds");
   }
-  advance = characters_[code].advance;
+  const auto code = static_cast<std::uint16_t>(face.characters.size());
+  face.characters.push_back({piece.glyph, piece.unicode, piece.advance});
+  codes_[piece.id] = code;
+  facesUsed_ |= 1U << piece.face;
   return code;
 }
 
-void DocumentFont::Write(PdfObjects& objects, int fontObject) {
+int DocumentFonts::FontObject(std::size_t face, PdfObjects& objects) {
+  if (faces_[face].object == 0) faces_[face].object = objects.Reserve();
+  return faces_[face].object;
+}
+
+void DocumentFonts::Write(PdfObjects& objects) {
+  for (std::size_t face = 0; face < faces_.size(); ++face) {
+    if (face == 0 || faces_[face].characters.size() > 1) WriteFace(objects, face);
+  }
+}
+
+void DocumentFonts::WriteFace(PdfObjects& objects, std::size_t faceIndex) {
+  FontProgram& program = chain_.Face(faceIndex);
+  const std::vector<Entry>& characters = faces_[faceIndex].characters;
+  const int fontObject = FontObject(faceIndex, objects);
   std::vector<std::uint32_t> glyphs;
-  glyphs.reserve(characters_.size());
-  for (const auto& character : characters_) glyphs.push_back(character.glyph);
+  glyphs.reserve(characters.size());
+  for (const auto& character : characters) glyphs.push_back(character.glyph);
   std::vector<std::uint32_t> sorted = glyphs;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  const FontSubset subset = program_.Subset(glyphs);
-  const std::string name = SubsetTag(sorted) + "+" + program_.PostScriptName();
-  const double toThousandths = 1000.0 / program_.UnitsPerEm();
-
+  const FontSubset subset = program.Subset(glyphs);
+  const std::string name = SubsetTag(sorted) + "+" + program.PostScriptName();
+  // Widths are the report font's advances, whatever the face's own em.
+  const double toThousandths = 1000.0 / chain_.ReportFace().UnitsPerEm();
+  const double ownThousandths = 1000.0 / program.UnitsPerEm();
   const int cidFont = objects.Reserve();
   const int descriptor = objects.Reserve();
   const int fontFile = objects.Reserve();
   const int toUnicode = objects.Reserve();
   const int cidToGid = objects.Reserve();
 
-  std::string body = "<</Type/Font/Subtype/Type0/BaseFont/" + name +
-                     "/Encoding/Identity-H/DescendantFonts[";
+  std::string body =
+      "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
   AppendPdfInteger(body, cidFont);
   body += " 0 R]/ToUnicode ";
   AppendPdfInteger(body, toUnicode);
@@ -80,25 +94,25 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
   body += " 0 R/CIDToGIDMap ";
   AppendPdfInteger(body, cidToGid);
   body += " 0 R/W[1[";
-  for (std::size_t code = 1; code < characters_.size(); ++code) {
+  for (std::size_t code = 1; code < characters.size(); ++code) {
     if (code > 1) body += ' ';
-    AppendPdfNumber(body, characters_[code].advance * toThousandths);
+    AppendPdfNumber(body, characters[code].advance * toThousandths);
   }
   body += "]]>>";
   objects.Write(cidFont, body);
 
-  const auto& box = program_.BoundingBox();
+  const auto& box = program.BoundingBox();
   body = "<</Type/FontDescriptor/FontName/" + name + "/Flags 6/FontBBox[";
   for (std::size_t i = 0; i < box.size(); ++i) {
     if (i > 0) body += ' ';
-    AppendPdfNumber(body, box[i] * toThousandths);
+    AppendPdfNumber(body, box[i] * ownThousandths);
   }
   body += "]/ItalicAngle 0/Ascent ";
-  AppendPdfNumber(body, program_.Ascent() * toThousandths);
+  AppendPdfNumber(body, program.Ascent() * ownThousandths);
   body += "/Descent ";
-  AppendPdfNumber(body, -program_.Descent() * toThousandths);
+  AppendPdfNumber(body, -program.Descent() * ownThousandths);
   body += "/CapHeight ";
-  AppendPdfNumber(body, program_.CapHeight() * toThousandths);
+  AppendPdfNumber(body, program.CapHeight() * ownThousandths);
   body += "/StemV 80/FontFile2 ";
   AppendPdfInteger(body, fontFile);
   body += " 0 R>>";
@@ -109,8 +123,8 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
   objects.WriteStream(fontFile, subset.program, length1);
 
   std::string map;
-  map.reserve(characters_.size() * 2);
-  for (std::size_t code = 0; code < characters_.size(); ++code) {
+  map.reserve(characters.size() * 2);
+  for (std::size_t code = 0; code < characters.size(); ++code) {
     const std::uint32_t glyph = code == 0 ? 0 : subset.newGlyphOf[code];
     map += static_cast<char>(glyph >> 8 & 0xFF);
     map += static_cast<char>(glyph & 0xFF);
@@ -122,7 +136,7 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
       "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
       "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
-  const std::size_t count = characters_.size() - 1;
+  const std::size_t count = characters.size() - 1;
   for (std::size_t first = 1; first <= count; first += 100) {
     const std::size_t last = std::min(count, first + 99);
     AppendPdfInteger(cmap, static_cast<long long>(last - first + 1));
@@ -131,7 +145,7 @@ void DocumentFont::Write(PdfObjects& objects, int fontObject) {
       cmap += '<';
       AppendHex16(cmap, static_cast<std::uint16_t>(code));
       cmap += "><";
-      AppendUtf16Hex(cmap, characters_[code].unicode);
+      AppendUtf16Hex(cmap, characters[code].unicode);
       cmap += ">\n";
     }
     cmap += "endbfchar\n";

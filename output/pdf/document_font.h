@@ -1,44 +1,62 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The report font as one document uses it: each distinct character drawn
-// gets a character code (CID) of its own, in the order first drawn, so the
-// document embeds only the glyphs it shows and its text can be read back
-// (every code maps to its character). At the end of the document the font is
-// written as a Type 0 font over a CID-keyed TrueType subset (Identity-H), with
-// its widths, its code-to-glyph map and a ToUnicode map.
+// The faces of the font chain as one document uses them: in each face's
+// font, each distinct glyph piece drawn gets a character code (CID) of its
+// own, in the order first drawn, so the document embeds only the glyphs it
+// shows and its text can be read back (every code maps to its character).
+// At the end of the document each face it used is written as a Type 0 font
+// over a CID-keyed TrueType subset of its own (Identity-H), with its widths,
+// its code-to-glyph map and a ToUnicode map. The report font is /F1 and
+// always written; fallback face n is /F(n+1), written only when used.
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
-#include "output/pdf/report_font_program.h"
+#include "output/pdf/font_chain.h"
 
 namespace billprint {
 
 class PdfObjects;
 
-class DocumentFont {
+class DocumentFonts {
  public:
-  explicit DocumentFont(ReportFontProgram& program);
+  // reportFontObject: the object the report font's Type 0 font is written
+  // to (reserved by the caller).
+  DocumentFonts(FontChain& chain, int reportFontObject);
 
-  // The code of one GBK character (one or two bytes) and its advance in font
-  // units. Throws BillprintError when a document draws more distinct
-  // characters than a two-byte code holds.
-  std::uint16_t CodeOf(std::string_view gbkCharacter, int& advance);
-  bool Used() const { return characters_.size() > 1; }
-  ReportFontProgram& Program() const { return program_; }
+  // The code of a piece in its face's font. Throws BillprintError when a
+  // document draws more distinct pieces of one face than a two-byte code
+  // holds.
+  std::uint16_t CodeOf(const GlyphPiece& piece) {
+    if (piece.id < codes_.size() && codes_[piece.id] != 0) return codes_[piece.id];
+    return AddCode(piece);
+  }
+  FontChain& Chain() const { return chain_; }
 
-  // Writes the font's objects; fontObject is the Type 0 font the pages name.
-  void Write(PdfObjects& objects, int fontObject);
+  // The Type 0 font object of a face, reserved in objects on first use.
+  int FontObject(std::size_t face, PdfObjects& objects);
+  // The faces used so far, one bit each (bit 0: the report font, always).
+  unsigned FacesUsed() const { return facesUsed_; }
+
+  // Writes the fonts' objects.
+  void Write(PdfObjects& objects);
 
  private:
   struct Entry {
     std::uint32_t glyph;
     char32_t unicode;
-    int advance;
+    int advance;  // in the report font's units
   };
-  ReportFontProgram& program_;
-  std::vector<std::uint16_t> codes_;  // by GBK code (lead byte << 8 | trail, or the byte)
-  std::vector<Entry> characters_;      // by code; code 0 is never drawn
+  struct Face {
+    int object = 0;
+    std::vector<Entry> characters{Entry{0, 0, 0}};  // by code; code 0 is never drawn
+  };
+  std::uint16_t AddCode(const GlyphPiece& piece);
+  void WriteFace(PdfObjects& objects, std::size_t face);
+
+  FontChain& chain_;
+  std::vector<std::uint16_t> codes_;  // by piece id, 0 when not drawn yet
+  std::vector<Face> faces_;
+  unsigned facesUsed_ = 1;
 };
 
 }  // namespace billprint

@@ -10,6 +10,7 @@
 #include "engine/ink_map.h"
 #include "engine/report_text_width.h"
 #include "output/pdf/document_font.h"
+#include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_syntax.h"
 
 namespace billprint {
@@ -25,9 +26,9 @@ enum class Colour { None, White, Grey, Black };
 
 class PageDrawing {
  public:
-  PageDrawing(DocumentFont& font, std::vector<TextLine>& lines, std::string& out,
+  PageDrawing(DocumentFonts& fonts, std::vector<TextLine>& lines, std::string& out,
               int pageHeightTenths)
-      : font_(font), lines_(lines), out_(out), ink_(pageHeightTenths) {}
+      : fonts_(fonts), chain_(fonts.Chain()), lines_(lines), out_(out), ink_(pageHeightTenths) {}
 
   void Start(int pageHeightTenths) {
     // Device pixels from the sheet's top-left corner, y downwards; outlines
@@ -45,7 +46,7 @@ class PageDrawing {
     }
   }
 
-  void End() {}
+  unsigned FacesUsed() const { return facesUsed_; }
 
  private:
   void SetFill(Colour colour) {
@@ -108,9 +109,10 @@ class PageDrawing {
       return;
     }
     const double pixelSize = item.size * kDpi / 72.0;
-    const double scale = pixelSize / font_.Program().UnitsPerEm();
-    const double ascent = font_.Program().Ascent() * scale;
-    const double height = (font_.Program().Ascent() + font_.Program().Descent()) * scale;
+    FontProgram& report = chain_.ReportFace();
+    const double scale = pixelSize / report.UnitsPerEm();
+    const double ascent = report.Ascent() * scale;
+    const double height = (report.Ascent() + report.Descent()) * scale;
     const double extra = item.bold ? kBoldExtra : 0.0;
     const double left = item.x * kPixelsPerTenth;
     const double top = item.y * kPixelsPerTenth;
@@ -124,9 +126,8 @@ class PageDrawing {
     LinesToDraw(
         item.text, whole ? std::numeric_limits<double>::infinity() : width, held, wordWrap,
         [&](std::string_view character) {
-          int advance = 0;
-          font_.CodeOf(character, advance);
-          return advance * scale + (character.size() == 2 ? extra : 0.0);
+          return chain_.Resolve(character).advance * scale +
+                 (IsWideCharLength(character.size()) ? extra : 0.0);
         },
         lines_);
     const std::string_view text = item.text;
@@ -134,8 +135,9 @@ class PageDrawing {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const TextLine& line = lines_[i];
       if (line.begin == line.end) continue;
+      const std::string_view shown = text.substr(line.begin, line.end - line.begin);
       if (!started) {
-        StartText(pixelSize, item.bold);
+        StartText(pixelSize, item.bold, chain_.Resolve(shown.substr(0, GbkCharLength(shown, 0))));
         started = true;
       }
       double x = left;
@@ -150,51 +152,73 @@ class PageDrawing {
       out_ += ' ';
       AppendPdfNumber(out_, top + ascent + static_cast<double>(i) * height);
       out_ += " Tm";
-      Glyphs(text.substr(line.begin, line.end - line.begin), item.bold, pixelSize);
+      Glyphs(shown, item.bold, pixelSize);
     }
     if (started) out_ += "ET\n";
     const double inkHeight = static_cast<double>(std::max<std::size_t>(lines_.size(), 1)) * height;
     ink_.AddArea(item, item.y + static_cast<int>(std::ceil(inkHeight / kPixelsPerTenth)));
   }
 
-  void StartText(double pixelSize, bool bold) {
+  // The font of a face at a size, when it is not the one set.
+  void SetFont(std::size_t face, double pixelSize) {
+    if (fontSize_ == pixelSize && face_ == face) return;
+    out_ += "/F";
+    AppendPdfInteger(out_, static_cast<long long>(face + 1));
+    out_ += ' ';
+    AppendPdfNumber(out_, pixelSize);
+    out_ += " Tf ";
+    fontSize_ = pixelSize;
+    face_ = face;
+    facesUsed_ |= 1U << face;
+  }
+
+  void StartText(double pixelSize, bool bold, const ChainCharacter& first) {
     SetFill(Colour::Black);
     if (bold) SetOutline(pixelSize * kBoldStrokeEm, true);
     out_ += "BT ";
-    if (fontSize_ != pixelSize) {
-      out_ += "/F1 ";
-      AppendPdfNumber(out_, pixelSize);
-      out_ += " Tf ";
-      fontSize_ = pixelSize;
-    }
+    SetFont(first.count > 0 ? first.pieces[0].face : 0, pixelSize);
     if (boldMode_ != bold) {
       out_ += bold ? "2 Tr " : "0 Tr ";
       boldMode_ = bold;
     }
   }
 
-  // A line's glyphs from the text position; bold double-byte characters
-  // each move the next one the extra pixel on.
+  // A line's glyphs from the text position, a string of codes for each run
+  // of one face; bold double-byte characters each move the next one the
+  // extra pixel on.
   void Glyphs(std::string_view gbk, bool bold, double pixelSize) {
     const bool adjusted = bold && std::any_of(gbk.begin(), gbk.end(), [](char c) {
                             return IsGbkLeadByte(static_cast<unsigned char>(c));
                           });
-    out_ += adjusted ? "[<" : "<";
+    const char* open = adjusted ? "[<" : "<";
+    const char* close = adjusted ? ">]TJ\n" : ">Tj\n";
+    bool opened = false;
     for (std::size_t i = 0; i < gbk.size();) {
       const std::size_t length = GbkCharLength(gbk, i);
-      int advance = 0;
-      AppendHex16(out_, font_.CodeOf(gbk.substr(i, length), advance));
-      if (adjusted && length == 2 && i + length < gbk.size()) {
+      const ChainCharacter& character = chain_.Resolve(gbk.substr(i, length));
+      for (std::uint8_t k = 0; k < character.count; ++k) {
+        const GlyphPiece& piece = character.pieces[k];
+        if (piece.face != face_) {
+          if (opened) out_ += close;
+          opened = false;
+          SetFont(piece.face, pixelSize);
+        }
+        if (!opened) out_ += open;
+        opened = true;
+        AppendHex16(out_, fonts_.CodeOf(piece));
+      }
+      if (adjusted && opened && IsWideCharLength(length) && i + length < gbk.size()) {
         out_ += '>';
         AppendPdfNumber(out_, -kBoldExtra * 1000.0 / pixelSize);
         out_ += '<';
       }
       i += length;
     }
-    out_ += adjusted ? ">]TJ\n" : ">Tj\n";
+    if (opened) out_ += close;
   }
 
-  DocumentFont& font_;
+  DocumentFonts& fonts_;
+  FontChain& chain_;
   std::vector<TextLine>& lines_;
   std::string& out_;
   InkMap ink_;
@@ -202,6 +226,8 @@ class PageDrawing {
   double lineWidth_ = 1;
   bool roundJoins_ = false;
   double fontSize_ = 0;
+  std::size_t face_ = 0;
+  unsigned facesUsed_ = 1;
   bool boldMode_ = false;
 };
 
@@ -213,15 +239,15 @@ bool OutsideSheet(const DrawItem& item, int widthTenths, int heightTenths) {
 
 }  // namespace
 
-void PageContent::Write(const Page& page, int pageWidthTenths, int pageHeightTenths,
-                        std::string& out) {
+unsigned PageContent::Write(const Page& page, int pageWidthTenths, int pageHeightTenths,
+                            std::string& out) {
   out.clear();
-  PageDrawing drawing(font_, lines_, out, pageHeightTenths);
+  PageDrawing drawing(fonts_, lines_, out, pageHeightTenths);
   drawing.Start(pageHeightTenths);
   for (const DrawItem& item : page.items) {
     if (!OutsideSheet(item, pageWidthTenths, pageHeightTenths)) drawing.Draw(item);
   }
-  drawing.End();
+  return drawing.FacesUsed();
 }
 
 }  // namespace billprint

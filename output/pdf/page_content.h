@@ -2,7 +2,8 @@
 #pragma once
 // One page of draw items as a PDF content stream, drawn as the painter draws
 // it on every other device: opaque labels (white, or the button-face grey),
-// text in the report font broken into the lines its rectangle shows, shapes
+// text in the faces of the font chain broken into the lines its rectangle
+// shows (each glyph from the face the chain names for it), shapes
 // as filled rectangles outlined one device pixel wide, white fills skipped
 // where nothing has been drawn. Positions are laid out on a 1200 dpi grid, as
 // the painter lays them out on a device of that resolution, so line breaks,
@@ -18,17 +19,19 @@
 
 namespace billprint {
 
-class DocumentFont;
+class DocumentFonts;
 
 class PageContent {
  public:
-  explicit PageContent(DocumentFont& font) : font_(font) {}
+  explicit PageContent(DocumentFonts& fonts) : fonts_(fonts) {}
 
   // Replaces out with the content of page on a sheet of the given size.
-  void Write(const Page& page, int pageWidthTenths, int pageHeightTenths, std::string& out);
+  // Returns the faces the page draws with, one bit each (bit 0: the report
+  // font, always named).
+  unsigned Write(const Page& page, int pageWidthTenths, int pageHeightTenths, std::string& out);
 
  private:
-  DocumentFont& font_;
+  DocumentFonts& fonts_;
   std::vector<TextLine> lines_;
 };
 

@@ -12,11 +12,11 @@
 #include "common/gbk_codec.h"
 #include "output/files/output_file.h"
 #include "output/pdf/document_font.h"
+#include "output/pdf/font_chain.h"
 #include "output/pdf/page_content.h"
 #include "output/pdf/pdf_archive.h"
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
-#include "output/pdf/report_font_program.h"
 
 namespace billprint {
 namespace {
@@ -69,14 +69,14 @@ struct PdfPageWriter::State {
             Put(bytes);
           }
         }),
-        font(ReportFontProgram::Shared()),
-        content(font),
+        fonts(FontChain::Shared(), kFont),
+        content(fonts),
         title(GbkToUtf8(gbkTitle)),
         width(widthTenths),
         height(heightTenths) {}
 
   void WritePage(const Page& page) {
-    content.Write(page, width, height, pageText);
+    const unsigned faces = content.Write(page, width, height, pageText);
     const int pageObject = objects.Reserve();
     const int contentObject = objects.Reserve();
     objects.WriteStream(contentObject, pageText);
@@ -84,7 +84,16 @@ struct PdfPageWriter::State {
     AppendPdfNumber(body, width * 72.0 / 254.0);
     body += ' ';
     AppendPdfNumber(body, height * 72.0 / 254.0);
-    body += "]/Resources<</Font<</F1 4 0 R>>>>/Contents ";
+    body += "]/Resources<</Font<</F1 4 0 R";
+    for (std::size_t face = 1; face < fonts.Chain().FaceCount(); ++face) {
+      if ((faces >> face & 1U) == 0) continue;
+      body += "/F";
+      AppendPdfInteger(body, static_cast<long long>(face + 1));
+      body += ' ';
+      AppendPdfInteger(body, fonts.FontObject(face, objects));
+      body += " 0 R";
+    }
+    body += ">>>>/Contents ";
     AppendPdfInteger(body, contentObject);
     body += " 0 R>>";
     objects.Write(pageObject, body);
@@ -102,7 +111,7 @@ struct PdfPageWriter::State {
 
   void Finish() {
     if (pages.empty()) WritePage(Page{});
-    font.Write(objects, kFont);
+    fonts.Write(objects);
     std::string body = "<</Type/Pages/Count ";
     AppendPdfInteger(body, static_cast<long long>(pages.size()));
     body += "/Kids[";
@@ -138,7 +147,7 @@ struct PdfPageWriter::State {
   PdfForm form;
   std::string plain;  // an encrypted document before its encryption
   PdfObjects objects;
-  DocumentFont font;
+  DocumentFonts fonts;
   PageContent content;
   std::string title;  // UTF-8
   int width;
@@ -211,7 +220,8 @@ void PdfPageWriter::Finish() {
   } catch (const BillprintError& error) {
     // A failed write has its message already; anything else is said of
     // the file.
-    if (!state_->file) throw BillprintError(std::string("Cannot write the PDF document: ") + error.what());
+    if (!state_->file)
+      throw BillprintError(std::string("Cannot write the PDF document: ") + error.what());
     if (state_->file->Failed()) throw;
     state_->file->Fail(error.what());
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
@@ -19,8 +20,8 @@
 #include "job/job_check.h"
 #include "job/render_job.h"
 #include "layouts/layout_registry.h"
+#include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "output/pdf/report_font_program.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 #include "programs/billprint-render/statement_passwords.h"
@@ -84,13 +85,26 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return {"failed", 0, "the PDF would overwrite the job file"};
   }
+  PdfForm form = settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{};
+  // Characters no installed face has print as the missing glyph, which an
+  // archival PDF must not show.
+  const auto uncovered = job.UncoveredCharacters(
+      [](std::string_view character) { return FontChain::Shared().UncoveredIn(character); });
+  for (const UncoveredCharacter& found : uncovered) {
+    std::fprintf(stderr, "billprint-batch: %s: %s%s\n", request.jobPath.c_str(),
+                 form.archival ? "" : "warning: ", UncoveredLineMessage(found).c_str());
+  }
+  if (form.archival && !uncovered.empty()) {
+    return {
+        "failed", 0,
+        UncoveredLineMessage(uncovered.front()) + "; an archival PDF cannot show a missing glyph"};
+  }
   int pages = 0;
   // Written as billprint-render writes it: without a name until it is
   // complete, then linked (or renamed) into place.
   // The job's password is taken before its lines are let go; the writer
   // clears it once the document is encrypted.
-  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath,
-                    settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{});
+  PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath, std::move(form));
   job.Run([&](Page& page) {
     if (g_stop != 0) throw BillprintError("stopped before the statement was complete");
     pdf.WritePage(page);
@@ -161,7 +175,7 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
   // memory, and serves every document it writes (each glyph read once). A
   // font that cannot be opened fails each job with its reason.
   try {
-    ReportFontProgram::Shared();
+    FontChain::Shared();
   } catch (const std::exception&) {
   }
   for (;;) {

@@ -18,6 +18,7 @@
 #include "job/job_check.h"
 #include "job/job_source.h"
 #include "job/program_options.h"
+#include "output/pdf/font_chain.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ void PrintText(const std::string& job, const billprint::JobCheck& check) {
     if (++shown[problem.kind] > kShownPerKind) continue;
     std::string where = job;
     if (problem.line) where += ":" + std::to_string(*problem.line);
-    std::printf("%s: %s: %s\n", where.c_str(),
-                std::string(billprint::JobProblemName(problem.kind)).c_str(),
-                problem.message.c_str());
+    std::printf(
+        "%s: %s%s: %s\n", where.c_str(), billprint::IsWarning(problem.kind) ? "warning: " : "",
+        std::string(billprint::JobProblemName(problem.kind)).c_str(), problem.message.c_str());
   }
   for (const auto& [kind, count] : shown) {
     if (count > kShownPerKind) {
@@ -127,7 +128,9 @@ void PrintJson(const std::string& job, const billprint::JobCheck& check) {
     if (problem.field) line += ", \"field\": " + std::to_string(*problem.field);
     line += ", \"problem\": \"";
     line += billprint::JobProblemName(problem.kind);
-    line += "\", \"message\": ";
+    line += "\"";
+    if (billprint::IsWarning(problem.kind)) line += ", \"warning\": true";
+    line += ", \"message\": ";
     billprint::AppendJsonString(line, problem.message);
     if (!problem.delimiter.empty()) {
       line += ", \"delimiter\": ";
@@ -170,6 +173,11 @@ int main(int argc, char** argv) {
   // hundreds of thousands of jobs is checked without naming them all on the
   // command line or holding their names.
   billprint::JobSource source(options.jobs, options.lists, 0, 1);
+  // Characters no installed face draws are warnings (the fonts are opened
+  // on the first character that needs them).
+  const billprint::UncoveredFn uncovered = [](std::string_view character) {
+    return billprint::FontChain::Shared().UncoveredIn(character);
+  };
   long checked = 0;
   long withProblems = 0;
   while (std::optional<billprint::JobEntry> entry = source.Next()) {
@@ -180,7 +188,7 @@ int main(int argc, char** argv) {
           billprint::WholeFileProblem(billprint::JobProblemKind::Unreadable, entry->error));
     } else {
       try {
-        check = billprint::CheckJobFile(entry->path, options.delimiter, options.quote);
+        check = billprint::CheckJobFile(entry->path, options.delimiter, options.quote, &uncovered);
       } catch (const std::bad_alloc&) {
         // The file's lines are given back by now: the next file is checked.
         check = billprint::JobCheck{};

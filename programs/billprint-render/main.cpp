@@ -22,8 +22,8 @@
 #include "layouts/layout_registry.h"
 #include "output/files/json_page_writer.h"
 #include "output/files/page_writer.h"
+#include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "output/pdf/report_font_program.h"
 #include "programs/billprint-render/output_paths.h"
 #include "programs/billprint-render/png_pages.h"
 #include "programs/billprint-render/render_options.h"
@@ -78,7 +78,7 @@ int Render(const billprint::RenderOptions& options,
   if (options.pngPrefix) billprint::RefuseLinkedPngPages(*options.pngPrefix);
   // Fonts are opened before the job is read: what is read once per process
   // then never comes on top of a long job's data.
-  if (options.pdfPath) billprint::ReportFontProgram::Shared();
+  if (options.pdfPath || options.pngPrefix) billprint::FontChain::Shared();
   if (options.alignmentPage) return RenderAlignmentPage(options);
   billprint::PageWriters outputs;
   {
@@ -87,6 +87,23 @@ int Render(const billprint::RenderOptions& options,
       std::cerr << "billprint-render: line 0 of " << options.jobPath << " names no layout ("
                 << billprint::LayoutCodesText() << "); nothing written\n";
       return kExitNoLayout;
+    }
+    if (options.pdfPath || options.pngPrefix) {
+      // Characters no installed face has print as the missing glyph, which
+      // an archival PDF must not show.
+      const auto uncovered = job.UncoveredCharacters([](std::string_view character) {
+        return billprint::FontChain::Shared().UncoveredIn(character);
+      });
+      for (const billprint::UncoveredCharacter& found : uncovered) {
+        std::cerr << "billprint-render: " << options.jobPath
+                  << (options.pdfForm.pdfa ? ": " : ": warning: ")
+                  << billprint::UncoveredLineMessage(found) << '\n';
+      }
+      if (options.pdfForm.pdfa && !uncovered.empty()) {
+        std::cerr << "billprint-render: an archival PDF cannot show a missing glyph; nothing "
+                     "written\n";
+        return kExitJobFailed;
+      }
     }
     // Every output takes each page as the run completes it: memory stays
     // flat however many pages the statement has.

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The report font "新宋体" as a font program: the installed TrueType face
-// that stands in for it (AR PL UMing CN, found through fontconfig), opened
-// once per process, with each GBK character's glyph and advance looked up
-// once. The PDF writer lays text out with these advances and embeds a subset
-// of this face, so a PDF breaks its lines exactly as the painted pages do.
+// One installed TrueType face as a font program: its characters, advances
+// and metrics through HarfBuzz (unhinted, in font units), and subsets of it
+// cut glyph by glyph for embedding. Opened once per process.
 #include <array>
-#include <memory>
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "output/pdf/truetype_subset.h"
@@ -20,27 +15,19 @@ struct hb_font_t;
 
 namespace billprint {
 
-class ReportFontProgram {
+class FontProgram {
  public:
-  struct Character {
-    std::uint32_t glyph = 0;  // 0: the face lacks it, drawn as its missing glyph
-    char32_t unicode = 0xFFFD;
-    int advance = 0;  // font units
-  };
-
-  // The process's one report font, opened on first use. Throws
-  // BillprintError when no usable face is installed.
-  static ReportFontProgram& Shared();
-
   // Opens face index of a TrueType (or TrueType collection) file. Throws
   // BillprintError when it cannot be read or has no TrueType outlines.
-  ReportFontProgram(const std::string& file, unsigned index);
-  ~ReportFontProgram();
-  ReportFontProgram(const ReportFontProgram&) = delete;
-  ReportFontProgram& operator=(const ReportFontProgram&) = delete;
+  FontProgram(const std::string& file, unsigned index);
+  ~FontProgram();
+  FontProgram(const FontProgram&) = delete;
+  FontProgram& operator=(const FontProgram&) = delete;
 
-  // One GBK character (one or two bytes).
-  const Character& CharacterOf(std::string_view gbkCharacter);
+  // The face's glyph for a character, 0 when it lacks it.
+  std::uint32_t GlyphOf(char32_t character) const;
+  // A glyph's advance in font units.
+  int AdvanceOf(std::uint32_t glyph) const;
 
   int UnitsPerEm() const { return unitsPerEm_; }
   int Ascent() const { return ascent_; }    // font units above the baseline
@@ -49,6 +36,9 @@ class ReportFontProgram {
   const std::array<int, 4>& BoundingBox() const { return boundingBox_; }  // font units
   const std::string& PostScriptName() const { return postScriptName_; }
   const std::string& File() const { return file_; }
+  unsigned Index() const { return index_; }
+  // The face's header table: what tells this face from any other.
+  const std::string& HeadTable() const { return headTable_; }
 
   // A subset of the face with the given glyphs (see TrueTypeGlyphs: each
   // glyph is read once per process). Throws BillprintError.
@@ -56,6 +46,7 @@ class ReportFontProgram {
 
  private:
   std::string file_;
+  unsigned index_;
   hb_face_t* face_ = nullptr;
   hb_font_t* font_ = nullptr;
   int unitsPerEm_ = 1000;
@@ -64,10 +55,8 @@ class ReportFontProgram {
   int capHeight_ = 0;
   std::array<int, 4> boundingBox_{};
   std::string postScriptName_;
+  std::string headTable_;
   TrueTypeGlyphs glyphs_;
-  std::array<Character, 256> singleBytes_{};
-  std::array<bool, 256> singleKnown_{};
-  std::unordered_map<std::uint16_t, Character> doubleBytes_;
 };
 
 }  // namespace billprint
