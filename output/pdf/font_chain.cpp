@@ -19,11 +19,11 @@ bool HasFamily(FcPattern* pattern, const std::string& family) {
   return false;
 }
 
-// The installed faces of the chain's families, in its order; a family that
-// is not installed is left out. Looked up in a fontconfig configuration of
-// its own, destroyed after: the process's default one belongs to whoever
-// else uses fontconfig (Qt).
-std::vector<FontChain::FaceFile> InstalledFaces() {
+}  // namespace
+
+// Looked up in a fontconfig configuration of its own, destroyed after: the
+// process's default one belongs to whoever else uses fontconfig (Qt).
+std::vector<FontChain::FaceFile> FontChain::InstalledFaces() {
   std::vector<FontChain::FaceFile> faces;
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return faces;
@@ -47,6 +47,8 @@ std::vector<FontChain::FaceFile> InstalledFaces() {
   FcConfigDestroy(config);
   return faces;
 }
+
+namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 

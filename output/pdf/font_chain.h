@@ -56,6 +56,8 @@ class FontChain {
 
   // The faces the chain is made of, best first.
   static const std::vector<std::string>& Families();
+  // Those of them that are installed, in the chain's order.
+  static std::vector<FaceFile> InstalledFaces();
 
   // The process's one chain, opened on first use. Throws BillprintError when
   // the report font is not installed.
@@ -82,6 +84,8 @@ class FontChain {
   FontProgram& Face(std::size_t face) { return *faces_[face].program; }
   const FaceFile& FileOf(std::size_t face) const { return faces_[face].file; }
   std::size_t FaceCount() const { return faces_.size(); }
+  // Whether a face has been opened (the fallback faces are, on first need).
+  bool IsOpen(std::size_t face) const { return faces_[face].program != nullptr; }
   // How many distinct pieces have been resolved: every id is below it.
   std::uint32_t PieceCount() const { return static_cast<std::uint32_t>(pieceIds_.size()); }
 

@@ -15,7 +15,8 @@
 namespace billprint {
 namespace {
 
-double FixedPitch(std::string_view character) { return character.size() == 2 ? 2.0 : 1.0; }
+// A four-byte character is as wide as a double-byte one.
+double FixedPitch(std::string_view character) { return character.size() >= 2 ? 2.0 : 1.0; }
 
 std::vector<std::string> Lines(std::string_view gbk, const std::vector<TextLine>& lines) {
   std::vector<std::string> utf8;
@@ -60,6 +61,8 @@ TEST(BreakLines, BreaksAtTheWidthAsTheRuleSays) {
       {"trail byte that is an ASCII letter", "乗乗乗", 5, {"乗乗", "乗"}},
       {"blank run at the very start", "  ABCDEFGH", 4, {"", "ABCD", "EFGH"}},
       {"narrower than one character", "鹏华", 1, {"鹏", "华"}},
+      {"four-byte characters never split", "𬌗𠀀𬌗", 5, {"𬌗𠀀", "𬌗"}},
+      {"a four-byte character breaks like a double-byte one", "AB𬌗CD", 3, {"AB", "𬌗", "CD"}},
       {"empty text", "", 10, {}},
   };
   // clang-format on

@@ -41,5 +41,10 @@ TEST(ReportTextWidth, LeadByteAtTheEndCountsAsOneByte) {
   EXPECT_EQ(ReportTextWidthPx("\xBB\xF9\xBD", 10, false), 14 + 7 + 1);
 }
 
+TEST(ReportTextWidth, FourByteCharacterIsAsWideAsADoubleByteOne) {
+  EXPECT_EQ(ReportTextWidthPx(Utf8ToGbk("夏𬌗"), 10, false), 2 * 14 + 1);
+  EXPECT_EQ(ReportTextWidthPx(Utf8ToGbk("𬌗A"), 11, true), 16 + 1 + 8 + 1);
+}
+
 }  // namespace
 }  // namespace billprint

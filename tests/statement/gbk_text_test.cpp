@@ -36,6 +36,8 @@ TEST(CutGbk, NeverKeepsHalfADoubleByteCharacter) {
       {zhong + zhong + "x", 3, zhong},
       {"", 5, ""},
       {"abc", 0, ""},
+      {"ab\x99\x31\xD2\x39", 5, "ab"},  // a four-byte character (𬌗) is cut whole
+      {"ab\x99\x31\xD2\x39", 6, "ab\x99\x31\xD2\x39"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CutGbk(c.text, c.max), c.expected) << c.text << " / " << c.max;
@@ -54,6 +56,10 @@ TEST(FindGbk, ATrailByteNeverBeginsAMatch) {
   EXPECT_EQ(FindGbk("abc", ""), 0u);
   EXPECT_EQ(FindGbk("ab", "abc"), 0u);
   EXPECT_EQ(FindGbk("abc", "abc"), 1u);
+  // Nor does a byte inside a four-byte character (here lead, '5', lead, '7').
+  const std::string four = "\x81\x35\xF4\x37";
+  EXPECT_EQ(FindGbk(four + "5", "5"), 5u);
+  EXPECT_EQ(FindGbk(four, "\xF4\x37"), 0u);
 }
 
 TEST(FormatDashedDate, SplitsYearMonthDay) {
