@@ -318,7 +318,7 @@ TEST_P(PasswordPreparationTest, OpensWithThePasswordAsTypedOrFailsTheJobAlone) {
   EXPECT_THAT(ghostscript.out, HasSubstr("824628194821")) << ghostscript.err;
   const CommandResult wrong =
       testing::RunCommand("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
-                                 "-sPDFPassword=" + c.typed + "x", "-o", "-", pdf});
+                                 "-sPDFPassword=x" + c.typed, "-o", "-", pdf});
   EXPECT_THAT(wrong.out, Not(HasSubstr("824628194821")));
 }
 
