@@ -55,4 +55,18 @@ inline void WipeString(std::string& text) {
   text.clear();
 }
 
+// Makes room for more bytes after text's end without leaving a copy behind:
+// when the text must move, it moves to a larger buffer of its own choosing
+// and the one it leaves is overwritten before it is freed (a string growing
+// by itself frees its old buffer as it is).
+inline void ReserveWiping(std::string& text, std::size_t more) {
+  if (text.size() + more <= text.capacity()) return;
+  std::string larger;
+  const std::size_t wanted = text.size() + more;
+  larger.reserve(wanted > 2 * text.capacity() ? wanted : 2 * text.capacity());
+  larger.assign(text);
+  WipeString(text);
+  text.swap(larger);
+}
+
 }  // namespace billprint

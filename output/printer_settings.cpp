@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/printer_settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "common/billprint_error.h"
 
@@ -37,9 +38,50 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-bool IsFile(const std::string& path) {
+// Whether a name stands at path, whatever it is (a link to nothing, a
+// folder, a FIFO...). Only a name that is not there at all lets the search
+// go on: one that cannot be read fails the print instead, for a file that
+// was meant to move the print must not be passed over.
+bool NameExists(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// Text of the file or its name as a message shows it: control characters
+// (an escape sequence would act on the terminal) as \xNN.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  return "it is not a regular file";
+}
+
+// Why path cannot be opened: the system's reason, and for a link the place
+// it leads to (a share not mounted, say).
+std::string WhyNotOpened(const std::string& path, int error) {
+  std::string why = std::strerror(error);
+  char target[4096];
+  const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+    why += " (a link to " + Shown(std::string_view(target, static_cast<std::size_t>(length))) + ")";
+  }
+  return why;
 }
 
 // Names the place of a mistake: "Printer settings FILE, line N, key K: ...".
@@ -47,8 +89,8 @@ class Place {
  public:
   Place(const std::string& file, int line) : file_(file), line_(line) {}
   [[noreturn]] void Fail(const std::string& problem) const {
-    throw BillprintError("Printer settings " + file_ + ", line " + std::to_string(line_) + ": " +
-                         problem);
+    throw BillprintError("Printer settings " + Shown(file_) + ", line " + std::to_string(line_) +
+                         ": " + Shown(problem));
   }
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const {
     Fail("key " + std::string(key) + ": " + problem);
@@ -131,27 +173,52 @@ std::optional<std::string> PrinterSettingsPath() {
   }
   if (!userFolder.empty()) {
     const std::string user = userFolder + "/billprint/printers.conf";
-    if (IsFile(user)) return user;
+    if (NameExists(user)) return user;
   }
   const std::string system = "/etc/billprint/printers.conf";
-  if (IsFile(system)) return system;
+  if (NameExists(system)) return system;
   return std::nullopt;
 }
 
 PrinterSettings PrinterSettings::Read(const std::string& path,
                                       std::span<const std::string_view> layoutCodes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw BillprintError("Printer settings " + path + " cannot be read: " + std::strerror(errno));
+  const auto fail = [&](const std::string& why) {
+    throw BillprintError("Printer settings " + Shown(path) + " cannot be read: " + why);
+  };
+  // What is not a regular file is never opened (a FIFO would wait for a
+  // writer for ever); the file opened is checked again without blocking.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) fail(WhyNotOpened(path, errno));
+  if (!S_ISREG(named.st_mode)) fail(KindOf(named.st_mode));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) fail(WhyNotOpened(path, errno));
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    fail(KindOf(opened.st_mode));
   }
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw BillprintError("Printer settings " + path + " cannot be read");
+  std::string text;
+  char block[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      fail(std::strerror(error));
+    }
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   return Parse(text, path, layoutCodes);
 }
 
 PrinterSettings PrinterSettings::Parse(std::string_view text, const std::string& fileName,
                                        std::span<const std::string_view> layoutCodes) {
   PrinterSettings settings;
+  // A byte order mark, as Notepad writes before UTF-8 text.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Section* section = nullptr;
   std::map<std::string, int> sectionLines;  // where each section began
   std::map<std::string, int> keyLines;      // where each key of the section was given

@@ -12,8 +12,12 @@
 //
 // One file applies, read whole (settings of several files are never mixed):
 // the file $BILLPRINT_PRINTERS names, else $XDG_CONFIG_HOME/billprint/
-// printers.conf (~/.config when XDG_CONFIG_HOME is unset) where it exists,
-// else /etc/billprint/printers.conf where it exists, else none. Within the
+// printers.conf (~/.config when XDG_CONFIG_HOME is unset) where a name
+// stands, else /etc/billprint/printers.conf where a name stands, else none.
+// A name that is there but no readable regular file (a link to nothing, a
+// folder, a FIFO, a link loop) is never passed over: reading it fails, and
+// a FIFO is refused without waiting for a writer. A UTF-8 byte order mark
+// at the start is skipped; control characters in a message are shown \xNN. Within the
 // file a queue's section takes each key it leaves out from [default], and
 // [default] from the built-in values (0 mm, layout 0). Section names compare
 // without regard to case, as the print server's queue names do.
@@ -38,7 +42,8 @@
 namespace billprint {
 
 // The built-in search of the settings file (above); nullopt when none applies.
-// A file that $BILLPRINT_PRINTERS names is returned whether it exists or not.
+// A file that $BILLPRINT_PRINTERS names is returned whether it exists or not,
+// the others whenever a name stands there.
 std::optional<std::string> PrinterSettingsPath();
 
 class PrinterSettings {

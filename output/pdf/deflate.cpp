@@ -27,6 +27,10 @@ libdeflate_compressor* CompressorFor(int level) {
 
 }  // namespace
 
+std::size_t DeflateBound(std::size_t size, int level) {
+  return libdeflate_zlib_compress_bound(CompressorFor(level), size);
+}
+
 void Deflate(std::string_view data, std::string& out, int level) {
   libdeflate_compressor* compressor = CompressorFor(level);
   out.resize(libdeflate_zlib_compress_bound(compressor, data.size()));

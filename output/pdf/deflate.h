@@ -17,5 +17,9 @@ inline constexpr int kPdfDeflateLevel = 1;
 // Replaces out with data compressed. Throws BillprintError ("Out of
 // memory") when no compressor can be made.
 void Deflate(std::string_view data, std::string& out, int level = kPdfDeflateLevel);
+// The most bytes Deflate may need for size bytes of data: out holding that
+// much already is never moved (a buffer that must be overwritten before it
+// is freed reserves it first).
+std::size_t DeflateBound(std::size_t size, int level = kPdfDeflateLevel);
 
 }  // namespace billprint

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/billprint_error.h"
+#include "output/pdf/pdf_password.h"
 
 namespace billprint {
 namespace {
@@ -71,6 +72,12 @@ class SinkPipeline : public Pipeline {
 void WriteEncryptedPdf(std::string_view plainPdf, const PdfPasswords& passwords,
                        const std::function<void(std::string_view bytes)>& sink) {
   if (passwords.user.Empty()) throw BillprintError("Cannot encrypt the PDF document: no password");
+  // Readers use the first 127 bytes: a longer password would make a
+  // document nobody can open.
+  if (passwords.user.View().size() > kMaxPdfPasswordBytes ||
+      passwords.owner.View().size() > kMaxPdfPasswordBytes) {
+    throw BillprintError("Cannot encrypt the PDF document: a password is longer than 127 bytes");
+  }
   const SecretText owner = passwords.owner.Empty() ? RandomOwnerPassword() : passwords.owner;
   try {
     QPDF document;

@@ -14,13 +14,15 @@
 namespace billprint {
 
 struct PdfPasswords {
-  SecretText user;   // UTF-8; never empty
-  SecretText owner;  // UTF-8; empty: a random one for this document
+  SecretText user;   // UTF-8 prepared (PreparePdfPassword); never empty
+  SecretText owner;  // the same; empty: a random one for this document
 };
 
 // Writes the encrypted document to sink in blocks. Streams are carried over
 // as they are (already compressed), only encrypted. Throws BillprintError
-// (never naming a password).
+// (never naming a password), also for a password over 127 bytes. libqpdf
+// keeps copies of the plain objects and stream blocks while it works, which
+// it frees without overwriting them.
 void WriteEncryptedPdf(std::string_view plainPdf, const PdfPasswords& passwords,
                        const std::function<void(std::string_view bytes)>& sink);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/billprint_error.h"
+#include "common/secret_text.h"
 #include "output/pdf/deflate.h"
 #include "output/pdf/pdf_syntax.h"
 
@@ -11,12 +12,29 @@ namespace billprint {
 namespace {
 
 constexpr std::size_t kFlushAt = 256 * 1024;
+// The bytes around an object's body: "123 0 obj\n", "\nendobj\n", a stream's
+// length entry and keywords.
+constexpr std::size_t kObjectFrame = 256;
+// One entry of the cross-reference table.
+constexpr std::size_t kEntry = 20;
 
 }  // namespace
 
-PdfObjects::PdfObjects(Sink sink) : sink_(std::move(sink)) {
+PdfObjects::PdfObjects(Sink sink, bool keepSecret)
+    : sink_(std::move(sink)), keepSecret_(keepSecret) {
   // The binary comment tells transfer programs that the file is not text.
   buffer_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+}
+
+PdfObjects::~PdfObjects() {
+  if (keepSecret_) {
+    WipeString(buffer_);
+    WipeString(deflated_);
+  }
+}
+
+void PdfObjects::Room(std::size_t more) {
+  if (keepSecret_) ReserveWiping(buffer_, more);
 }
 
 int PdfObjects::Reserve() {
@@ -43,13 +61,19 @@ void PdfObjects::Flush() {
 }
 
 void PdfObjects::Write(int number, std::string_view body) {
+  Room(body.size() + kObjectFrame);
   Begin(number);
   buffer_ += body;
   End();
 }
 
 void PdfObjects::WriteStream(int number, std::string_view data, std::string_view dictionary) {
+  if (keepSecret_) {
+    deflated_.clear();
+    ReserveWiping(deflated_, DeflateBound(data.size()));
+  }
   Deflate(data, deflated_);
+  Room(deflated_.size() + dictionary.size() + kObjectFrame);
   Begin(number);
   buffer_ += "<</Filter/FlateDecode/Length ";
   AppendPdfInteger(buffer_, static_cast<long long>(deflated_.size()));
@@ -64,6 +88,7 @@ void PdfObjects::WriteStream(int number, std::string_view data, std::string_view
 }
 
 void PdfObjects::WritePlainStream(int number, std::string_view data, std::string_view dictionary) {
+  Room(data.size() + dictionary.size() + kObjectFrame);
   Begin(number);
   buffer_ += "<</Length ";
   AppendPdfInteger(buffer_, static_cast<long long>(data.size()));
@@ -78,6 +103,7 @@ void PdfObjects::WritePlainStream(int number, std::string_view data, std::string
 }
 
 void PdfObjects::Finish(int root, int info, std::string_view idHex) {
+  Room(kObjectFrame);
   const std::uint64_t xref = flushed_ + buffer_.size();
   buffer_ += "xref\n0 ";
   AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
@@ -87,9 +113,11 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
     if (offsets_[i] == 0) throw BillprintError("a PDF object was never written");
     std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
                   static_cast<unsigned long long>(offsets_[i]));
+    Room(kEntry);
     buffer_ += entry;
     if (buffer_.size() >= kFlushAt) Flush();
   }
+  Room(2 * idHex.size() + kObjectFrame);
   buffer_ += "trailer\n<</Size ";
   AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
   buffer_ += "/Root ";

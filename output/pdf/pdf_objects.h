@@ -15,7 +15,14 @@ namespace billprint {
 class PdfObjects {
  public:
   using Sink = std::function<void(std::string_view bytes)>;
-  explicit PdfObjects(Sink sink);
+  // keepSecret: the document is encrypted later, and what is held of it in
+  // the clear (the bytes not yet given to the sink, the last stream
+  // compressed) is overwritten before its memory is let go, also when a
+  // buffer moves as it grows.
+  explicit PdfObjects(Sink sink, bool keepSecret = false);
+  ~PdfObjects();
+  PdfObjects(const PdfObjects&) = delete;
+  PdfObjects& operator=(const PdfObjects&) = delete;
 
   // A new object number, to be written later (its references come first).
   int Reserve();
@@ -35,11 +42,14 @@ class PdfObjects {
   void Begin(int number);
   void End();
   void Flush();
+  // Room for more bytes in buffer_ (a secret document's buffer moves itself).
+  void Room(std::size_t more);
 
   Sink sink_;
+  bool keepSecret_;
   std::string buffer_;
   std::string deflated_;
-  std::uint64_t flushed_ = 0;  // bytes already given to the sink
+  std::uint64_t flushed_ = 0;              // bytes already given to the sink
   std::vector<std::uint64_t> offsets_{0};  // object 0 is the free list's head
 };
 

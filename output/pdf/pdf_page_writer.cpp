@@ -10,6 +10,7 @@
 #include "billprint_version.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "common/secret_text.h"
 #include "output/files/output_file.h"
 #include "output/pdf/document_font.h"
 #include "output/pdf/font_chain.h"
@@ -27,6 +28,9 @@ constexpr int kCatalog = 1;
 constexpr int kPageTree = 2;
 constexpr int kInfo = 3;
 constexpr int kFont = 4;
+
+// The content of a statement's page in the clear is a few kilobytes.
+constexpr std::size_t kSecretPageRoom = 64 * 1024;
 
 // A document ID: 16 bytes nobody else's document has.
 std::string NewDocumentId() {
@@ -61,22 +65,40 @@ struct PdfPageWriter::State {
       : file(std::move(output)),
         callerBuffer(buffer),
         form(std::move(documentForm)),
-        objects([this](std::string_view bytes) {
-          // An encrypted document is written whole at the end.
-          if (form.passwords) {
-            plain.append(bytes);
-          } else {
-            Put(bytes);
-          }
-        }),
+        objects(
+            [this](std::string_view bytes) {
+              // An encrypted document is written whole at the end; its plain
+              // text never leaves a copy behind as it grows.
+              if (form.passwords) {
+                ReserveWiping(plain, bytes.size());
+                plain.append(bytes);
+              } else {
+                Put(bytes);
+              }
+            },
+            form.passwords.has_value()),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
         title(GbkToUtf8(gbkTitle)),
         width(widthTenths),
-        height(heightTenths) {}
+        height(heightTenths) {
+    // Room for any page a statement has, so that a page's content never
+    // moves (leaving a copy) as it is written.
+    if (form.passwords) pageText.reserve(kSecretPageRoom);
+  }
+
+  // What an encrypting writer held in the clear, overwritten.
+  void WipePlainText() {
+    if (!form.passwords) return;
+    WipeString(plain);
+    WipeString(pageText);
+    WipeString(title);
+  }
 
   void WritePage(const Page& page) {
     const unsigned faces = content.Write(page, width, height, pageText);
+    // A page larger than any before: more room for the next one.
+    if (form.passwords) ReserveWiping(pageText, pageText.size());
     const int pageObject = objects.Reserve();
     const int contentObject = objects.Reserve();
     objects.WriteStream(contentObject, pageText);
@@ -136,8 +158,9 @@ struct PdfPageWriter::State {
     objects.Write(kInfo, body);
     objects.Finish(kCatalog, kInfo, NewDocumentId());
     if (form.passwords) {
+      WipeString(body);  // the title
       WriteEncryptedPdf(plain, *form.passwords, [this](std::string_view bytes) { Put(bytes); });
-      WipeString(plain);
+      WipePlainText();
       form.passwords.reset();
     }
   }
@@ -204,7 +227,7 @@ PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int
 PdfPageWriter::~PdfPageWriter() {
   // Unfinished (a failed run): nothing more reaches the disk.
   if (state_ && state_->open && state_->file) state_->file->Drop();
-  if (state_) WipeString(state_->plain);
+  if (state_) state_->WipePlainText();
 }
 
 void PdfPageWriter::WritePage(const Page& page) {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/batch_run.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -74,6 +78,8 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   if (!options.force && existing.state == PdfAtName::kComplete) {
     outcome.status = "skipped";
     outcome.message = "the PDF is already complete";
+    // As a printed line would tell them (null when the file does not say).
+    outcome.pages = PdfPageCount(outcome.pdf);
     return false;
   }
   return true;
@@ -112,6 +118,13 @@ int RunBatch(const BatchOptions& options) {
   if (!std::filesystem::is_directory(options.outDir)) {
     std::fprintf(stderr, "billprint-batch: cannot create the output folder %s%s%s\n",
                  options.outDir.c_str(), error ? ": " : "", error ? error.message().c_str() : "");
+    return kBatchExitUsage;
+  }
+  // Every job would fail alike in a folder the run cannot write in: the
+  // folder is the fault, said once, before any job.
+  if (faccessat(AT_FDCWD, options.outDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    std::fprintf(stderr, "billprint-batch: cannot write in the output folder %s: %s\n",
+                 options.outDir.c_str(), std::strerror(errno));
     return kBatchExitUsage;
   }
   CatchStopSignals();

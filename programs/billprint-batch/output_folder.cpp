@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -38,7 +40,100 @@ bool HasPdfEnds(int fd, off_t size) {
              std::string_view::npos;
 }
 
+// size bytes of the file from offset (fewer at its end).
+std::string ReadAt(int fd, off_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  const ssize_t got = pread(fd, bytes.data(), size, offset);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+bool IsPdfSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+// The number after key in text ("/Count 2", "/Root 1 0 R"), from the first
+// place key stands followed by a delimiter; -1 when there is none.
+long long NumberAfter(std::string_view text, std::string_view key) {
+  for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    std::size_t i = at + key.size();
+    if (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]))) continue;
+    while (i < text.size() && IsPdfSpace(text[i])) ++i;
+    long long value = 0;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 15) {
+      value = value * 10 + (text[i] - '0');
+      ++i;
+    }
+    return i > digits ? value : -1;
+  }
+  return -1;
+}
+
+// An object's dictionary text: what stands at offset, from "N 0 obj" to
+// "endobj" or "stream" (at most 4 KB).
+std::string ObjectText(int fd, off_t offset, long long number) {
+  std::string text = ReadAt(fd, offset, 4096);
+  const std::string head = std::to_string(number) + " 0 obj";
+  if (text.compare(0, head.size(), head) != 0) return {};
+  const std::size_t end = std::min(text.find("endobj"), text.find("stream"));
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
 }  // namespace
+
+int PdfPageCount(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  int pages = -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 64) {
+    // startxref, and the table it points at: "xref", "0 N", N entries of
+    // 20 bytes, then the trailer naming the catalog.
+    const off_t tailAt = info.st_size > 1024 ? info.st_size - 1024 : 0;
+    const std::string tail = ReadAt(fd, tailAt, 1024);
+    const std::size_t mark = tail.rfind("startxref");
+    const long long xref = mark == std::string::npos
+                               ? -1
+                               : NumberAfter(std::string_view(tail).substr(mark), "startxref");
+    const std::string table =
+        xref > 0 && xref < info.st_size ? ReadAt(fd, static_cast<off_t>(xref), 64) : "";
+    std::size_t first = table.compare(0, 4, "xref") == 0 ? 4 : std::string::npos;
+    while (first != std::string::npos && first < table.size() && IsPdfSpace(table[first])) ++first;
+    const long long count =
+        first == std::string::npos ? -1 : NumberAfter(std::string_view(table).substr(first), "0");
+    std::size_t entries =
+        first == std::string::npos ? std::string::npos : table.find_first_of("\r\n", first);
+    while (entries != std::string::npos && entries < table.size() && IsPdfSpace(table[entries])) {
+      ++entries;
+    }
+    // The offset of object n from its entry.
+    const auto offsetOf = [&](long long n) -> long long {
+      if (n <= 0 || n >= count) return -1;
+      const std::string entry = ReadAt(fd, static_cast<off_t>(xref + entries + n * 20), 20);
+      if (entry.size() != 20 || entry[17] != 'n') return -1;
+      long long offset = 0;
+      for (std::size_t i = 0; i < 10; ++i) {
+        if (entry[i] < '0' || entry[i] > '9') return -1;
+        offset = offset * 10 + (entry[i] - '0');
+      }
+      return offset > 0 && offset < info.st_size ? offset : -1;
+    };
+    if (count > 0 && entries != std::string::npos && entries < table.size()) {
+      const std::string trailer = ReadAt(fd, static_cast<off_t>(xref + entries + count * 20), 1024);
+      const long long root =
+          trailer.compare(0, 7, "trailer") == 0 ? NumberAfter(trailer, "/Root") : -1;
+      const long long rootAt = offsetOf(root);
+      const long long tree = rootAt > 0 ? NumberAfter(ObjectText(fd, rootAt, root), "/Pages") : -1;
+      const long long treeAt = offsetOf(tree);
+      const long long total = treeAt > 0 ? NumberAfter(ObjectText(fd, treeAt, tree), "/Count") : -1;
+      if (total >= 0 && total < (1LL << 30)) pages = static_cast<int>(total);
+    }
+  }
+  close(fd);
+  return pages;
+}
 
 PdfAtName InspectPdf(const std::string& path) {
   struct stat info {};

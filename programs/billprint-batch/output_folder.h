@@ -21,6 +21,12 @@ PdfAtName InspectPdf(const std::string& path);
 
 bool IsCompletePdf(const std::string& path);
 
+// The pages of a complete PDF as this program writes it, plain or encrypted:
+// the /Count of the page tree the catalog names, found through the
+// cross-reference table in a few small reads. -1 when the file is not one
+// it can read so (another program's, with a cross-reference stream).
+int PdfPageCount(const std::string& path);
+
 // Removes the part files (named as PartPathFor names them, and only those)
 // that a stopped run of this shard left in outDir. Returns how many were
 // removed.

@@ -32,11 +32,19 @@ namespace {
 // Busy from a request read until its answer is written.
 volatile std::sig_atomic_t g_busy = 0;
 volatile std::sig_atomic_t g_stop = 0;
+// The run that started the worker.
+volatile pid_t g_run = 0;
+
+// Whether the run that started the worker is gone (its parent is then
+// another process).
+bool RunGone() { return getppid() != g_run; }
 
 // Idle, the worker ends at once; busy, it drops the job at its next page (or
-// finishes putting its PDF in place) and answers for it before it ends.
+// finishes putting its PDF in place) and answers for it before it ends. When
+// the run itself is gone (SIGTERM is the signal its end sends), nobody would
+// report the job: the worker ends at once, before its PDF takes its name.
 void OnTerminate(int) {
-  if (g_busy == 0) _exit(0);
+  if (g_busy == 0 || RunGone()) _exit(0);
   g_stop = 1;
 }
 
@@ -149,9 +157,12 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
 }
 
 void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
-  const pid_t parent = getppid();
+  // The worker ends with the run, however the run ends (kill -9 of it
+  // alone, the out-of-memory killer): a run that died before the signal was
+  // asked for is seen by the parent having changed.
+  g_run = getppid();
   prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(0);
+  if (RunGone()) _exit(0);
   // The run answers Ctrl-C and a hang-up (sent to the whole process group)
   // and stops its workers itself. The stop signals were held back across
   // fork, so none is lost to the run's handler inherited with it.
@@ -184,6 +195,9 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     g_busy = 1;
     const RenderOutcome outcome = RenderToPdf(
         {(*message)[0], (*message)[1], (*message)[2]}, settings, [&](const FinishedPdf& pdf) {
+          // A PDF is put in place only for a run that will report it; a part
+          // file left behind is removed when the run is resumed.
+          if (RunGone()) _exit(0);
           WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
                                    std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
         });

@@ -14,6 +14,7 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "output/pdf/pdf_password.h"
 
 namespace billprint {
 namespace {
@@ -26,28 +27,65 @@ void KeepSecretsFromCoreFiles() {
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
+const char* KindOfFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something else";
+}
+
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
 }
 
-// The whole file, which only its owner may read (what = "passwords file").
+// What a file's mode lets group or others do with it ("readable", ...).
+std::string OpenTo(mode_t mode) {
+  const bool read = (mode & (S_IRGRP | S_IROTH)) != 0;
+  const bool write = (mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (read && write) return "readable and writable";
+  if (read) return "readable";
+  if (write) return "writable";
+  return "open";
+}
+
+// The whole file, which must be a regular file of the running user's that
+// group and others have no rights to (what = "passwords file"). A FIFO or a
+// device is refused before it is opened, and the file opened is checked
+// again (without blocking, should the name have become a FIFO meanwhile):
+// nothing here ever waits.
 SecretText ReadSecretFile(const std::string& path, const std::string& what) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    throw UsageError("Cannot open " + what + " " + path + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(named.st_mode)) {
+    throw UsageError(what + " " + path + " is not a regular file (" + KindOfFile(named.st_mode) +
+                     ")");
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     throw UsageError("Cannot open " + what + " " + path + ": " + std::strerror(errno));
   }
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != named.st_dev ||
+      status.st_ino != named.st_ino) {
     close(fd);
-    throw UsageError(what + " " + path + " is not a regular file");
+    throw UsageError(what + " " + path + " changed while it was opened");
   }
-  if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+  if (status.st_uid != geteuid()) {
+    close(fd);
+    throw UsageError(what + " " + path + " belongs to another user (user id " +
+                     std::to_string(status.st_uid) + "); it must be the running user's own");
+  }
+  if ((status.st_mode & 077) != 0) {
     close(fd);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    throw UsageError(what + " " + path + " is readable by group or others (mode " + mode +
+    throw UsageError(what + " " + path + " is " + OpenTo(status.st_mode) +
+                     " by group or others (mode " + mode +
                      "); make it readable by its owner only: chmod 600 " + path);
   }
   std::string bytes;
@@ -64,6 +102,7 @@ SecretText ReadSecretFile(const std::string& path, const std::string& what) {
       WipeString(bytes);
       throw UsageError("Cannot read " + what + " " + path + ": " + std::strerror(error));
     }
+    ReserveWiping(bytes, static_cast<std::size_t>(n));  // the file grew since it was measured
     bytes.append(block, static_cast<std::size_t>(n));
   }
   close(fd);
@@ -86,6 +125,18 @@ void ForEachLine(std::string_view text, Take take) {
   }
 }
 
+// Every line of a secret file is UTF-8, or the file is refused naming the
+// first line that is not (a file saved as GBK, say: its passwords would not
+// be the ones the investors type).
+void RefuseUnlessUtf8(std::string_view text, const std::string& path, const std::string& what) {
+  ForEachLine(text, [&](int number, std::string_view line) {
+    if (!IsUtf8(line)) {
+      throw UsageError(what + " " + path + ", line " + std::to_string(number) +
+                       ": not UTF-8 text; save the file as UTF-8");
+    }
+  });
+}
+
 }  // namespace
 
 StatementPasswords::StatementPasswords(const PdfFormOptions& options)
@@ -100,6 +151,7 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
     std::string_view lines = text.View();
     // A byte order mark, as some Windows editors write before UTF-8 text.
     if (lines.substr(0, 3) == "\xEF\xBB\xBF") lines.remove_prefix(3);
+    RefuseUnlessUtf8(lines, path, "passwords file");
     std::unordered_map<std::string, int> lineOf;
     ForEachLine(lines, [&](int number, std::string_view line) {
       if (Trimmed(line).empty()) return;
@@ -119,16 +171,28 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
                          ": fund account " + account + " again (first on line " +
                          std::to_string(first->second) + ")");
       }
-      byAccount_.emplace(account, SecretText(line.substr(tab + 1)));
+      // Prepared once; a password that cannot be used fails its own job.
+      byAccount_.emplace(account, PreparePdfPassword(line.substr(tab + 1)));
     });
   }
   if (!options.ownerPasswordPath.empty()) {
     const std::string& path = options.ownerPasswordPath;
     const SecretText text = ReadSecretFile(path, "owner password file");
+    RefuseUnlessUtf8(text.View(), path, "owner password file");
     std::string_view first = text.View().substr(0, text.View().find('\n'));
     if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
     if (first.empty()) throw UsageError("owner password file " + path + " holds no password");
-    owner_ = SecretText(first);
+    // Every document of the run has this owner password: one that cannot
+    // be used stops the run before it starts.
+    PreparedPassword owner = PreparePdfPassword(first);
+    if (owner.fault == PasswordFault::kEmpty) {
+      throw UsageError("owner password file " + path + " holds no password");
+    }
+    if (owner.fault != PasswordFault::kNone) {
+      throw UsageError("owner password file " + path + ": the password " +
+                       PasswordFaultText(owner.fault));
+    }
+    owner_ = std::move(owner.text);
   }
 }
 
@@ -137,20 +201,28 @@ PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   form.archival = archival_;
   if (!encrypts_) return form;
   const std::string account = job.HeaderField(kFundAccountField);  // GBK
-  PdfPasswords passwords;
+  PreparedPassword user;
+  user.fault = PasswordFault::kEmpty;
   if (passwordField_ > 0) {
     std::string gbk = job.HeaderField(passwordField_);
     std::string utf8 = GbkToUtf8(gbk);
-    passwords.user = SecretText(utf8);
+    user = PreparePdfPassword(utf8);
     WipeString(gbk);
     WipeString(utf8);
   } else if (const auto found = byAccount_.find(GbkToUtf8(account)); found != byAccount_.end()) {
-    passwords.user = found->second;
+    user.text = found->second.text;
+    user.fault = found->second.fault;
   }
-  if (passwords.user.Empty()) {
-    throw BillprintError("no password for fund account " +
-                         (account.empty() ? std::string("(none in the header record)") : account));
+  const std::string named = account.empty() ? std::string("(none in the header record)") : account;
+  if (user.fault == PasswordFault::kEmpty) {
+    throw BillprintError("no password for fund account " + named);
   }
+  if (user.fault != PasswordFault::kNone) {
+    throw BillprintError("password for fund account " + named + " " +
+                         PasswordFaultText(user.fault));
+  }
+  PdfPasswords passwords;
+  passwords.user = std::move(user.text);
   passwords.owner = owner_;
   form.passwords = std::move(passwords);
   return form;

@@ -4,14 +4,17 @@
 // each job's user password from one of its header fields or from a
 // passwords file (fund account <TAB> password, UTF-8) read once before any
 // job, and the owner password from a file. Files holding passwords must be
-// readable by their owner only. A process that holds passwords writes no
-// core file.
+// regular files of the running user's that group and others have no rights
+// to, and UTF-8. Passwords are prepared as revision-6 documents take them
+// (SASLprep, at most 127 bytes: see pdf_password.h). A process that holds
+// passwords writes no core file.
 #include <string>
 #include <unordered_map>
 
 #include "common/secret_text.h"
 #include "job/render_job.h"
 #include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/pdf_password.h"
 #include "programs/billprint-render/pdf_form_options.h"
 
 namespace billprint {
@@ -22,22 +25,26 @@ inline constexpr int kFundAccountField = 10;
 class StatementPasswords {
  public:
   // Reads the files the options name. Throws UsageError for a file that
-  // cannot be read, that group or others may read, or a line without a TAB
-  // (its number is told, never its text).
+  // cannot be read, that is not a regular file of the running user's, that
+  // group or others have rights to, a line that is not UTF-8 or has no TAB
+  // (its number is told, never its text), or an owner password that cannot
+  // be used.
   explicit StatementPasswords(const PdfFormOptions& options);
 
   bool Encrypts() const { return encrypts_; }
   // The form of one job's PDF, with its passwords when the run encrypts.
   // Throws BillprintError "no password for fund account X" when the job's
-  // password is empty or missing. Read before the job runs.
+  // password is empty or missing, "password for fund account X is longer
+  // than 127 bytes" (or another fault of PasswordFaultText) when it cannot
+  // be used. Read before the job runs.
   PdfForm FormFor(const RenderJob& job) const;
 
  private:
   bool encrypts_ = false;
   bool archival_ = false;
   int passwordField_ = 0;
-  std::unordered_map<std::string, SecretText> byAccount_;  // fund account (UTF-8)
-  SecretText owner_;                                       // empty: a random one per document
+  std::unordered_map<std::string, PreparedPassword> byAccount_;  // by fund account (UTF-8)
+  SecretText owner_;                                             // empty: a random one per document
 };
 
 }  // namespace billprint

@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: Apache-2.0
 // billprint-batch in a hostile or unlucky environment: odd files at PDF
-// names, signals at any moment, stopped and killed workers, a low limit of
-// open files, two runs on one folder. Every run must end, and its report
-// must tell the truth about every PDF.
+// names, signals at any moment, stopped and killed workers, the run killed
+// alone, a low limit of open files, two runs on one folder, a folder it
+// cannot write in. Every run must end, and its report must tell the truth
+// about every PDF.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +276,165 @@ TEST(BillprintBatchFaults, ASecondRunOfTheSameShardWaitsForTheFirst) {
   const auto again = ReportByJob(second.Out());
   EXPECT_EQ(CountStatus(again, "skipped"), inShard0) << second.Out();
   EXPECT_EQ(again.size(), static_cast<std::size_t>(inShard0));
+  EXPECT_TRUE(HiddenNames(out).empty());
+}
+
+// A folder the run cannot write in would fail every job alike: the run
+// stops before any, with one message and the status of a run that cannot
+// be used.
+TEST(BillprintBatchFaults, AnOutputFolderTheRunCannotWriteInStopsItBeforeAnyJob) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 3);
+  const std::string pdfs = out.File("pdfs");
+  ASSERT_EQ(mkdir(pdfs.c_str(), 0555), 0);
+  // Root may write anywhere: the run is then made as nobody.
+  chmod(out.Path().c_str(), 0755);
+  chmod(jobs.Path().c_str(), 0755);
+  ProgramRun program;
+  program.program = kBatch;
+  program.args = {"--out", pdfs, "--jobs", "2", "--report", "-", jobs.Path()};
+  program.asNobody = CanRunAsNobody();
+  const ProgramResult run = RunProgram(program);
+  EXPECT_EQ(run.status, 2) << run.standardError;
+  EXPECT_EQ(run.standardError,
+            "billprint-batch: cannot write in the output folder " + pdfs + ": Permission denied\n");
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_TRUE(std::filesystem::is_empty(pdfs));
+}
+
+// One line of an appended report: the job's file name, its status and pages
+// (-1 for null).
+struct ReportLine {
+  std::string job;
+  std::string status;
+  int pages = -1;
+};
+
+std::vector<ReportLine> ReportLines(const std::string& report) {
+  static const std::regex line(
+      R"re("job": "(?:[^"]*/)?([^"/]+)".*"status": "([a-z-]+)", "pages": (null|\d+))re");
+  std::vector<ReportLine> lines;
+  std::istringstream text(report);
+  for (std::string entry; std::getline(text, entry);) {
+    std::smatch found;
+    if (!std::regex_search(entry, found, line)) {
+      ADD_FAILURE() << "not a report line: " << entry;
+      continue;
+    }
+    lines.push_back({found[1], found[2], found[3] == "null" ? -1 : std::stoi(found[3])});
+  }
+  return lines;
+}
+
+std::set<std::string> PdfNames(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : folder.Names()) {
+    if (name[0] != '.' && name.ends_with(".pdf")) names.insert(name);
+  }
+  return names;
+}
+
+TEST(BillprintBatchFaults, AResumedRunsSkippedLinesCarryThePages) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 3);
+  const CommandResult first =
+      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--report", "-", jobs.Path()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const CommandResult again =
+      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--report", "-", jobs.Path()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::map<std::string, int> printedPages;
+  for (const ReportLine& line : ReportLines(first.out)) printedPages[line.job] = line.pages;
+  const std::vector<ReportLine> skipped = ReportLines(again.out);
+  ASSERT_EQ(skipped.size(), 3u) << again.out;
+  for (const ReportLine& line : skipped) {
+    EXPECT_EQ(line.status, "skipped");
+    EXPECT_GT(line.pages, 0) << line.job;
+    EXPECT_EQ(line.pages, printedPages.at(line.job)) << line.job;
+  }
+}
+
+// kill -9 of the run alone (not its process group), as the out-of-memory
+// killer or an operator does, at a different moment each round, then a run
+// to the end: the workers end with the run, none puts a PDF in place after
+// it, and every job has exactly one line that says it was printed, or a
+// resumed run's skipped line with its pages. Ten rounds over 400 jobs (a
+// smaller run than a real one, the same moments).
+TEST(BillprintBatchFaults, KillingTheRunAloneLeavesNoStatementUnreported) {
+  // The killed run's workers become this test's children, to be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  TempFolder jobs;
+  TempFolder out;
+  TempFolder reports;
+  constexpr int kJobs = 400;
+  constexpr int kRounds = 10;
+  GoodJobs(jobs, kJobs);
+  const std::string report = reports.File("report.jsonl");
+  const auto printedCount = [&] {
+    const std::string text = FileExists(report) ? ReadFile(report) : std::string();
+    int count = 0;
+    for (std::size_t at = text.find(R"("status": "printed")"); at != std::string::npos;
+         at = text.find(R"("status": "printed")", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  std::mt19937 random(30);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Killed once it has printed 1 to 25 statements more (and is at work on
+    // the next ones), after a resumed run's skipped lines.
+    const int before = printedCount();
+    const int further = std::uniform_int_distribution<int>(1, 25)(random);
+    BackgroundBatch run(
+        {"--out", out.Path(), "--jobs", "2", "--append-report", report, jobs.Path()});
+    run.CloseInput();
+    ASSERT_TRUE(WaitFor([&] { return printedCount() >= before + further; })) << run.Err();
+    run.Signal(SIGKILL);
+    EXPECT_FALSE(run.Wait()) << "the run ended before it was killed";
+    const std::set<std::string> atItsEnd = PdfNames(out);
+    // Its workers end with it: no child of this test is left.
+    const bool workersGone = WaitFor(
+        [] {
+          int status = 0;
+          while (waitpid(-1, &status, WNOHANG) > 0) {
+          }
+          return waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(workersGone) << "a worker outlived its run";
+    EXPECT_EQ(PdfNames(out), atItsEnd) << "a worker put a PDF in place after its run ended";
+  }
+  const CommandResult last = RunCommand(
+      kBatch, {"--out", out.Path(), "--jobs", "2", "--append-report", report, jobs.Path()});
+  ASSERT_EQ(last.status, 0) << last.err;
+
+  std::map<std::string, int> printed;
+  std::map<std::string, int> skippedPages;
+  int pagesOfAStatement = -1;
+  for (const ReportLine& line : ReportLines(ReadFile(report))) {
+    if (line.status == "printed") {
+      ++printed[line.job];
+      pagesOfAStatement = line.pages;
+    } else {
+      ASSERT_EQ(line.status, "skipped") << line.job;
+      skippedPages[line.job] = line.pages;
+    }
+  }
+  ASSERT_GT(pagesOfAStatement, 0);
+  for (int i = 1; i <= kJobs; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "acct-%04d.job", i);
+    if (printed.count(name) != 0) {
+      EXPECT_EQ(printed.at(name), 1) << name << " printed twice";
+    } else {
+      ASSERT_EQ(skippedPages.count(name), 1u) << name << " never reported";
+      EXPECT_EQ(skippedPages.at(name), pagesOfAStatement) << name;
+    }
+  }
+  EXPECT_EQ(CountPdfs(out), kJobs);
   EXPECT_TRUE(HiddenNames(out).empty());
 }
 

@@ -108,6 +108,30 @@ TEST(BatchPasswords, PasswordsFromAHeaderFieldAndAnOwnerPasswordFile) {
   }
 }
 
+// A resumed run reads an encrypted statement's pages from its file as it
+// does a plain one's: the page tree is not encrypted.
+TEST(BatchPasswords, AResumedRunsSkippedLineCarriesAnEncryptedStatementsPages) {
+  TempFolder jobs;
+  TempFolder out;
+  const auto paths = AccountJobs(jobs, {{"acct-a", "1001"}});
+  const std::string file = jobs.File("passwords.tsv");
+  WriteFile(file, "1001\tAlpha-pw-1001\n");
+  chmod(file.c_str(), 0600);
+  const std::vector<std::string> args = {"--out",       out.Path(), "--report",        "-",
+                                         "--passwords", file,       paths.at("acct-a")};
+  const CommandResult first = RunCommand(kBatch, args);
+  ASSERT_EQ(first.status, kBatchExitDone) << first.err;
+  const CommandResult again = RunCommand(kBatch, args);
+  ASSERT_EQ(again.status, kBatchExitDone) << again.err;
+  const std::string pages =
+      RunCommand("qpdf", {"--show-npages", "--password=Alpha-pw-1001", out.File("acct-a.pdf")}).out;
+  ASSERT_FALSE(pages.empty());
+  EXPECT_THAT(first.out, HasSubstr("\"status\": \"printed\", \"pages\": " +
+                                   pages.substr(0, pages.find('\n'))));
+  EXPECT_THAT(again.out, HasSubstr("\"status\": \"skipped\", \"pages\": " +
+                                   pages.substr(0, pages.find('\n'))));
+}
+
 TEST(BatchPasswords, APasswordsFileOthersMayReadIsRefusedBeforeAnythingIsMade) {
   TempFolder jobs;
   TempFolder out;

@@ -4,6 +4,7 @@
 // printers.conf of the test's own, and what the queue received is compared,
 // word by word (pdftotext -bbox), with billprint-render's unmoved PDF.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StationeryShiftTest, ::testing::Values(
               "[office]\noffset-x-mm = 1.5\noffset-y-mm = -0.8\n", 0, 0},
     ShiftCase{"EmptyFile",             "preprinted-form.job",  "", 0, 0},
     ShiftCase{"DefaultSection",        "preprinted-form.job",
-              "[default]\noffset-x-mm = -2\noffset-y-mm = 3.4\n", -20, 34}),
+              "[default]\noffset-x-mm = -2\noffset-y-mm = 3.4\n", -20, 34},
+    ShiftCase{"ByteOrderMark",         "preprinted-form.job",
+              std::string("\xEF\xBB\xBF") + kFormQueue, 15, -8}),
     [](const ::testing::TestParamInfo<ShiftCase>& param) { return param.param.name; });
 // clang-format on
 
@@ -221,6 +224,58 @@ TEST_F(StationeryTest, MissingNamedSettingsFilePrintsNothing) {
   EXPECT_TRUE(fs::exists(job_));
   EXPECT_EQ(server_.JobCount(), jobsBefore_);
 }
+
+// What stands at the user's place instead of a readable printers.conf.
+struct UnreadableSettings {
+  const char* name;
+  void (*make)(const fs::path& at);
+  const char* reason;  // after "cannot be read: "
+};
+
+void PrintTo(const UnreadableSettings& c, std::ostream* out) { *out << c.name; }
+
+class StationeryUnreadableTest : public StationeryTest,
+                                 public ::testing::WithParamInterface<UnreadableSettings> {};
+
+// A printers.conf at the user's place that cannot be read is never passed
+// over (the form would print unmoved): the job fails, is kept, and nothing
+// is printed; a FIFO is refused without waiting for a writer.
+TEST_P(StationeryUnreadableTest, FailsTheJobAndKeepsIt) {
+  const UnreadableSettings& c = GetParam();
+  namedSettings_ = std::nullopt;
+  const fs::path user = dir_ / "home/.config/billprint/printers.conf";
+  fs::create_directories(user.parent_path());
+  c.make(user);
+  const std::string expected =
+      "billprint: Printer settings " + user.string() + " cannot be read: " + c.reason + "\n";
+  for (const bool alignmentPage : {false, true}) {
+    if (!alignmentPage) fs::copy_file(kExamples / "preprinted-form.job", job_);
+    const ProgramResult result =
+        Billprint(alignmentPage ? std::vector<std::string>{"--alignment-page"}
+                                : std::vector<std::string>{job_});
+    EXPECT_EQ(result.status, 1) << result.standardError;
+    EXPECT_EQ(result.standardError, expected);
+  }
+  EXPECT_TRUE(fs::exists(job_));
+  EXPECT_EQ(server_.JobCount(), jobsBefore_);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, StationeryUnreadableTest, ::testing::Values(
+    UnreadableSettings{"DanglingLink",
+                       [](const fs::path& at) {
+                         fs::create_symlink("/nonexistent-share/printers.conf", at);
+                       },
+                       "No such file or directory (a link to /nonexistent-share/printers.conf)"},
+    UnreadableSettings{"Folder", [](const fs::path& at) { fs::create_directory(at); },
+                       "it is a folder, not a file"},
+    UnreadableSettings{"Fifo", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); },
+                       "it is a FIFO, not a regular file"},
+    UnreadableSettings{"LinkLoop",
+                       [](const fs::path& at) { fs::create_symlink(at.filename(), at); },
+                       "Too many levels of symbolic links (a link to printers.conf)"}),
+    [](const ::testing::TestParamInfo<UnreadableSettings>& param) { return param.param.name; });
+// clang-format on
 
 // The alignment page's names and the ruler's figures: everything but the
 // note, whose lines say how the page was made.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -200,6 +201,88 @@ TEST_F(PrinterSettingsPathTest, BillprintPrintersNamesTheFileExistingOrNot) {
   } catch (const BillprintError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Printer settings " + named + " cannot be read: No such file or directory");
+  }
+}
+
+// A name at the user's place that is there but is no readable file is the
+// file that applies (never passed over for the system's), and reading it
+// fails at once with the file's name and the reason.
+struct UnreadableCase {
+  const char* name;
+  void (*make)(const fs::path& at, const fs::path& folder);
+  const char* reason;  // after "cannot be read: "
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableUserFileTest : public PrinterSettingsPathTest,
+                               public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableUserFileTest, AppliesAndFailsToReadWithItsReason) {
+  const UnreadableCase& c = GetParam();
+  const fs::path user = folder_ / "home/.config/billprint/printers.conf";
+  c.make(user, folder_);
+  ASSERT_EQ(PrinterSettingsPath(), user.string());
+  try {
+    PrinterSettings::Read(user.string(), kCodes);
+    FAIL() << "read " << c.name;
+  } catch (const BillprintError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Printer settings " + user.string() + " cannot be read: " + c.reason);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableUserFileTest, ::testing::Values(
+    UnreadableCase{"DanglingLink",
+                   [](const fs::path& at, const fs::path&) {
+                     fs::create_symlink("/nonexistent-share/printers.conf", at);
+                   },
+                   "No such file or directory (a link to /nonexistent-share/printers.conf)"},
+    UnreadableCase{"Folder",
+                   [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+                   "it is a folder, not a file"},
+    UnreadableCase{"Fifo",
+                   [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); },
+                   "it is a FIFO, not a regular file"},
+    UnreadableCase{"LinkToFifo",
+                   [](const fs::path& at, const fs::path& folder) {
+                     ::mkfifo((folder / "fifo").c_str(), 0600);
+                     fs::create_symlink(folder / "fifo", at);
+                   },
+                   "it is a FIFO, not a regular file"},
+    UnreadableCase{"LinkLoop",
+                   [](const fs::path& at, const fs::path&) {
+                     fs::create_symlink(at.filename(), at);
+                   },
+                   "Too many levels of symbolic links (a link to printers.conf)"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& param) { return param.param.name; });
+// clang-format on
+
+TEST_F(PrinterSettingsPathTest, AFolderNamedByBillprintPrintersIsRefusedByName) {
+  ::setenv("BILLPRINT_PRINTERS", folder_.c_str(), 1);
+  try {
+    PrinterSettings::Read(folder_.string(), kCodes);
+    FAIL() << "read a folder";
+  } catch (const BillprintError& error) {
+    EXPECT_EQ(std::string(error.what()), "Printer settings " + folder_.string() +
+                                             " cannot be read: it is a folder, not a file");
+  }
+}
+
+TEST(PrinterSettingsTest, AByteOrderMarkIsSkipped) {
+  EXPECT_EQ(Parse("\xEF\xBB\xBF[FormPrinter]\noffset-x-mm = 1.5\n").OffsetFor("FormPrinter", "0"),
+            (SheetOffset{15, 0}));
+}
+
+TEST(PrinterSettingsTest, ControlCharactersOfALineAreShownEscaped) {
+  try {
+    Parse("[q]\n\x1B[2J\x01\x7F binary\n");
+    FAIL() << "took a line of binary";
+  } catch (const BillprintError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Printer settings /etc/billprint/printers.conf, line 2: "
+              "\"\\x1B[2J\\x01\\x7F binary\" is neither [section] nor key = value");
   }
 }
 
