@@ -231,7 +231,8 @@ TEST(AlignmentPageTest, RulersMarkEveryMillimetreTenMillimetresInFromTheEdges) {
 }
 
 TEST(AlignmentPageTest, TargetCrossStandsAtItsStatedPlaceClearOfTheBoxes) {
-  const Page& page = PreprintedFormAlignmentPage({}).pages.at(0);
+  const RenderedReport sheet = PreprintedFormAlignmentPage({});
+  const Page& page = sheet.pages.at(0);
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
   std::string said;
   for (const DrawItem& item : page.items) {
@@ -260,7 +261,8 @@ TEST(AlignmentPageTest, TargetCrossStandsAtItsStatedPlaceClearOfTheBoxes) {
 }
 
 TEST(AlignmentPageTest, ProcedureIsNumberedWithTheSignRuleAndAWorkedExample) {
-  const Page& page = PreprintedFormAlignmentPage({}).pages.at(0);
+  const RenderedReport sheet = PreprintedFormAlignmentPage({});
+  const Page& page = sheet.pages.at(0);
   std::string steps;
   int lowestBox = 0;
   int firstStep = 1 << 20;

@@ -375,10 +375,13 @@ TEST(PreviewWindowTest, CloseKeysCloseThePreview) {
 }
 
 TEST(PreviewWindowTest, EscCancelsTheEditInEachBoxAndNeverCloses) {
-  SampleReport report(20);
+  SampleReport report(200);
   ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
-    QTest::keyClick(&window.View(), Qt::Key_PageDown);
     QLineEdit& page = PageBox(window);
+    page.setFocus();
+    page.selectAll();
+    QTest::keyClicks(&page, QStringLiteral("2"));
+    QTest::keyClick(&page, Qt::Key_Return);
     page.setFocus();
     page.selectAll();
     QTest::keyClicks(&page, QStringLiteral("17"));
