@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -242,6 +243,13 @@ std::vector<Word> BoxesAndRuler(const std::vector<Word>& words) {
       kept.push_back(word);
     }
   }
+  // In reading order by place, which a move keeps: the text extractor's own
+  // order may interleave the left ruler's figures and the boxes' names
+  // differently on a moved page.
+  const auto line = [](const Word& w) { return std::lround(w.y * 10); };
+  std::stable_sort(kept.begin(), kept.end(), [&](const Word& a, const Word& b) {
+    return line(a) != line(b) ? line(a) < line(b) : a.x < b.x;
+  });
   return kept;
 }
 
