@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <cstdlib>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -136,6 +137,11 @@ TEST_P(ErrorBoxTextTest, SaysWhyAndWhatToDo) {
   EXPECT_TRUE(job->text().endsWith(QFileInfo(QString::fromStdString(path)).fileName()));
   EXPECT_EQ(message->text(), box_->text + QLatin1Char('\n') + box_->informativeText);
   EXPECT_EQ(close->text(), QString::fromUtf8("关闭"));
+  // A grab of the launcher, kept where BILLPRINT_TEST_SCREENSHOTS names a folder.
+  if (const char* folder = std::getenv("BILLPRINT_TEST_SCREENSHOTS")) {
+    form.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/launcher-") +
+                     QLatin1String(GetParam().name) + QStringLiteral(".png"));
+  }
   std::optional<int> ended;
   QObject::connect(&form, &TfrmBillPrintVORN::Ended, [&](int status) { ended = status; });
   close->click();
