@@ -4,10 +4,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringList>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <cstdio>
 #include <exception>
@@ -20,12 +27,14 @@
 #include "common/termination.h"
 #include "job/exit_status.h"
 #include "job/job_file.h"
+#include "job/job_lines.h"
 #include "job/job_run.h"
 #include "launcher/printer_offsets.h"
 #include "output/gbk_qstring.h"
 #include "output/operator_text.h"
 #include "output/pdf/font_chain.h"
 #include "output/report_output.h"
+#include "statement/copy_name.h"
 
 namespace billprint {
 
@@ -67,6 +76,7 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   platform.closeLauncher = [this] { close(); };
   platform.jobFileRead = [this](const std::string& path, const JobFileIdentity& read) {
     jobFileRead_ = read;
+    jobFilePath_ = path;
     // A signal after the print server has accepted the job still ends it as done.
     RememberJobFile(path.c_str(), read.device, read.inode);
   };
@@ -76,6 +86,8 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
   } catch (const std::bad_alloc&) {
     ShowException("Out of memory");
+  } catch (const FileOpenError& error) {
+    ShowException(error.what(), error.Reason());
   } catch (const std::exception& error) {
     ShowException(error.what());
   } catch (...) {
@@ -106,7 +118,10 @@ void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
 
 void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
-  PreviewReport(report, OffsetForLayout(report.LayoutCode()));
+  PreviewChoices choices;
+  choices.copyName = StatementCopyName(report);
+  choices.rememberView = true;
+  PreviewReport(report, OffsetForLayout(report.LayoutCode()), choices);
 }
 
 void TfrmBillPrintVORN::End() {
@@ -115,7 +130,7 @@ void TfrmBillPrintVORN::End() {
   emit Ended(exitStatus_);
 }
 
-void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
+void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage, std::string_view gbkReason) {
   exitStatus_ = kExitFailed;
   if (mode_ == Mode::NoWindows) {
     // Nobody could close an error box: report the error and end the program,
@@ -125,8 +140,55 @@ void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage) {
     End();
     return;
   }
-  QMessageBox::critical(this, GbkToQString(kApplicationTitle), OperatorBoxText(gbkMessage),
-                        QMessageBox::Ok);
+  // The message with its reason; below it what to do, and that the job file
+  // waits (until this window closes) for a second try.
+  const QString text = OperatorBoxText(gbkMessage, gbkReason);
+  QStringList more;
+  if (const QString step = OperatorNextStep(gbkMessage); !step.isEmpty()) more << step;
+  if (jobFileRead_)
+    more << OperatorJobFileKept(QFile::decodeName(QByteArray::fromStdString(jobFilePath_)));
+  ShowFailure(text, more.join(QLatin1Char('\n')));
+  QMessageBox box(QMessageBox::Critical, GbkToQString(kApplicationTitle), text, QMessageBox::Ok,
+                  this);
+  box.setInformativeText(more.join(QLatin1Char('\n')));
+  box.exec();
+}
+
+void TfrmBillPrintVORN::ShowFailure(const QString& text, const QString& more) {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("launcherFailure"));
+  auto* rows = new QVBoxLayout(panel);
+  rows->setContentsMargins(8, 8, 8, 8);
+  rows->setSpacing(6);
+  // The job's name: its file name, the whole path in the tooltip.
+  const QString path = QFile::decodeName(
+      QByteArray::fromStdString(jobFilePath_.empty() && !args_.empty() ? args_[0] : jobFilePath_));
+  auto* job = new QLabel(QStringLiteral("作业：") + QFileInfo(path).fileName(), panel);
+  job->setObjectName(QStringLiteral("launcherJobName"));
+  job->setToolTip(path);
+  QFont bold = job->font();
+  bold.setBold(true);
+  job->setFont(bold);
+  auto* message = new QLabel(more.isEmpty() ? text : text + QLatin1Char('\n') + more, panel);
+  message->setObjectName(QStringLiteral("launcherMessage"));
+  message->setWordWrap(true);
+  message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* close = new QPushButton(QStringLiteral("关闭"), panel);
+  close->setObjectName(QStringLiteral("launcherClose"));
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  rows->addWidget(job);
+  rows->addWidget(message, 1);
+  rows->addLayout(buttons);
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(panel);
+  panel->show();
+  close->setDefault(true);
+  close->setFocus();
 }
 
 void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {

@@ -68,8 +68,12 @@ class TfrmBillPrintVORN : public QWidget {
   void NoteJobFileLeft(const std::string& path);
   void PrintJob(StatementReport& report);
   void PreviewJob(StatementReport& report);
-  // What the application does with an error that ends the job run.
-  void ShowException(std::string_view gbkMessage);
+  // What the application does with an error that ends the job run;
+  // gbkReason is the system's reason when the message leaves it out.
+  void ShowException(std::string_view gbkMessage, std::string_view gbkReason = {});
+  // After a failure the launcher is no empty window: it shows which job
+  // failed, why, what is next, and a button that closes it.
+  void ShowFailure(const QString& text, const QString& more);
   void PlaceOnScreen();
   void End();
 
@@ -81,6 +85,7 @@ class TfrmBillPrintVORN : public QWidget {
   bool closed_ = false;
   bool ended_ = false;
   std::optional<JobFileIdentity> jobFileRead_;  // the job file the job run read
+  std::string jobFilePath_;                     // its path as the job run read it
 };
 
 }  // namespace billprint

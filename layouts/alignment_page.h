@@ -6,10 +6,14 @@
 // It is built from the layout's design tables: a thin box at the designed
 // rectangle of every label of the mailing block, the investor line and the
 // value block, and of every cell of the first transaction rows, each with the
-// component's name inside; a millimetre ruler along the top and left edges of
-// the sheet; and the caller's note lines (which queue, which offsets) in the
-// top-left corner. Value labels size themselves to their text: a value starts
-// at its box's top-left corner and may run past the box's right edge.
+// field's Chinese name inside (邮编, 地址, 基金账号, 申请日期, …); two
+// millimetre rulers 10 mm in from the top and left edges, where every
+// printer prints, their marks at their distance from the sheet's edge; a
+// target cross at a stated place in the middle of the sheet; the caller's
+// note lines (which queue, which offsets) at the top; and, below the rows,
+// the procedure that sets the offsets, with the sign rule and a worked
+// example. Value labels size themselves to their text: a value starts at its
+// box's top-left corner and may run past the box's right edge.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +24,19 @@ namespace billprint {
 
 // Transaction rows framed on the page.
 inline constexpr int kAlignmentRows = 3;
+
+// The rulers: the top one along this distance from the top edge, the left
+// one along this distance from the left edge (tenths of a millimetre); their
+// marks run to 10 mm short of the far edge.
+inline constexpr int kRulerInset = 100;
+// The target cross's centre, tenths of a millimetre from the left and top edges.
+inline constexpr int kTargetX = 1050;
+inline constexpr int kTargetY = 1485;
+
+// The Chinese name (UTF-8) the page writes in the box of a component of
+// layout "0": "邮编", "基金账号", "申请日期", … A value the stationery names
+// without a caption is named by its header field ("字段 14").
+std::string_view AlignmentFieldName(std::string_view component);
 
 // A designed rectangle of layout "0" on page 1, in tenths of a millimetre
 // from the sheet's top-left corner; row is the transaction row (from 0) of a

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -48,7 +49,45 @@ constexpr const char* kWordings[] = {
     QT_TRANSLATE_NOOP("OperatorText", "Read-only file system"),
     QT_TRANSLATE_NOOP("OperatorText", "File too large"),
     QT_TRANSLATE_NOOP("OperatorText", "Disk quota exceeded"),
+    QT_TRANSLATE_NOOP("OperatorText", "Is a directory"),
+    QT_TRANSLATE_NOOP("OperatorText", "not a regular file"),
+    QT_TRANSLATE_NOOP("OperatorText", "Too many levels of symbolic links"),
 };
+
+// What to do next, for the messages that have an obvious next step: the
+// wording it follows (as in kWordings, the parts shared) and the step.
+struct NextStepWording {
+  const char* message;
+  const char* step;
+};
+constexpr NextStepWording kNextSteps[] = {
+    {"Cannot reach the print server %1: it sent nothing for %2 s",
+     QT_TRANSLATE_NOOP("OperatorText", "Check the print server: systemctl status cups; then print the statement again")},
+    {"Cannot reach the print server %1",
+     QT_TRANSLATE_NOOP("OperatorText", "Start the print service (systemctl start cups) or name the print server in CUPS_SERVER, then print the statement again")},
+    {"The printer %1 named by %2 does not exist",
+     QT_TRANSLATE_NOOP("OperatorText", "lpstat -p lists the printers: name one of them in %2, or unset %2 to print on the default printer")},
+    {"No default printer is installed",
+     QT_TRANSLATE_NOOP("OperatorText", "Set the default printer: lpoptions -d QUEUE")},
+    {"The print job could not be sent to the printer %1: %2",
+     QT_TRANSLATE_NOOP("OperatorText", "lpstat -p %1 shows the printer's state")},
+    {"Printer settings %1, line %2: %3",
+     QT_TRANSLATE_NOOP("OperatorText", "Correct line %2 of that file (billprint-printers.conf(5) gives its form)")},
+    {"Printer settings %1 cannot be read: %2",
+     QT_TRANSLATE_NOOP("OperatorText", "Make that file readable, or name another one in BILLPRINT_PRINTERS")},
+    {"Printer settings %1 cannot be read",
+     QT_TRANSLATE_NOOP("OperatorText", "Make that file readable, or name another one in BILLPRINT_PRINTERS")},
+    {"Cannot open file %1",
+     QT_TRANSLATE_NOOP("OperatorText", "Check the job file's path that the calling program passed to billprint")},
+    {"Text exceeds memo capacity",
+     QT_TRANSLATE_NOOP("OperatorText", "The job file is larger than 256 MB: split the statement into smaller jobs")},
+    {"Cannot write PDF file %1: %2",
+     QT_TRANSLATE_NOOP("OperatorText", "Save the copy in another folder")},
+};
+
+constexpr const char* kJobFileKept =
+    QT_TRANSLATE_NOOP("OperatorText", "The job file %1 is kept until the launcher window is closed");
+// clang-format on
 // clang-format on
 
 struct Wording {
@@ -56,26 +95,27 @@ struct Wording {
   QRegularExpression pattern;  // the whole message, each part a group
 };
 
+// The wording's pattern: its fixed text as it is, each part as much as it can take.
+QRegularExpression WordingPattern(const char* english) {
+  static const QRegularExpression part(QStringLiteral("%[1-9]"));
+  const QString text = QString::fromLatin1(english);
+  QString pattern = QStringLiteral("^");
+  qsizetype from = 0;
+  for (auto match = part.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    pattern += QRegularExpression::escape(text.mid(from, found.capturedStart() - from));
+    pattern += QStringLiteral("(.+)");
+    from = found.capturedEnd();
+  }
+  pattern += QRegularExpression::escape(text.mid(from)) + QLatin1Char('$');
+  return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
+}
+
 const std::vector<Wording>& Wordings() {
   static const std::vector<Wording> wordings = [] {
     std::vector<Wording> list;
-    static const QRegularExpression part(QStringLiteral("%[1-9]"));
-    for (const char* english : kWordings) {
-      // The fixed text matched as it is, each part as much as it can take:
-      // a path may hold ": ", a reason never does.
-      const QString text = QString::fromLatin1(english);
-      QString pattern = QStringLiteral("^");
-      qsizetype from = 0;
-      for (auto match = part.globalMatch(text); match.hasNext();) {
-        const auto found = match.next();
-        pattern += QRegularExpression::escape(text.mid(from, found.capturedStart() - from));
-        pattern += QStringLiteral("(.+)");
-        from = found.capturedEnd();
-      }
-      pattern += QRegularExpression::escape(text.mid(from)) + QLatin1Char('$');
-      list.push_back(
-          {english, QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)});
-    }
+    // A path may hold ": ", a reason never does.
+    for (const char* english : kWordings) list.push_back({english, WordingPattern(english)});
     return list;
   }();
   return wordings;
@@ -126,13 +166,56 @@ QString OperatorText(std::string_view gbkMessage) {
   return Translate(message).value_or(message);
 }
 
-QString OperatorBoxText(std::string_view gbkMessage) {
+namespace {
+
+// A character of Chinese text: CJK letters and their full-width punctuation.
+bool IsChinese(QChar c) {
+  return c.unicode() >= 0x2E80 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFFEF);
+}
+
+bool EndsSentence(QChar c) {
+  return c == QChar(0x3002) || c == QChar(0xFF01) || c == QChar(0xFF1F);  // 。！？
+}
+
+}  // namespace
+
+QString WithFullStop(const QString& text) {
+  if (text.isEmpty()) return text;
+  const QChar last = text.back();
+  if (IsChinese(last) || last == QChar(0xFF09)) {  // or "）"
+    return EndsSentence(last) ? text : text + QChar(0x3002);
+  }
+  return last > QLatin1Char('.') ? text + QLatin1Char('.') : text;
+}
+
+QString OperatorBoxText(std::string_view gbkMessage, std::string_view gbkReason) {
   const QString message = GbkToQString(gbkMessage);
   const std::optional<QString> translated = Translate(message);
-  if (!translated) return GbkToQString(ErrorBoxText(gbkMessage));
-  QString text = *translated;
-  if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-  return text;
+  if (!translated && gbkReason.empty()) return GbkToQString(ErrorBoxText(gbkMessage));
+  QString text = translated.value_or(message);
+  if (!gbkReason.empty()) {
+    const QString reason = GbkToQString(gbkReason);
+    const QString worded = Translate(reason).value_or(reason);
+    const bool chinese = std::any_of(worded.begin(), worded.end(), IsChinese);
+    text += (chinese ? QString(QChar(0xFF1A)) : QStringLiteral(": ")) + worded;
+  }
+  return WithFullStop(text);
+}
+
+QString OperatorNextStep(std::string_view gbkMessage) {
+  const QString message = GbkToQString(gbkMessage);
+  for (const NextStepWording& wording : kNextSteps) {
+    const QRegularExpressionMatch match = WordingPattern(wording.message).match(message);
+    if (!match.hasMatch()) continue;
+    QStringList parts;
+    for (int n = 1; n <= match.lastCapturedIndex(); ++n) parts << match.captured(n);
+    return WithFullStop(Fill(QCoreApplication::translate(kContext, wording.step), parts));
+  }
+  return {};
+}
+
+QString OperatorJobFileKept(const QString& path) {
+  return WithFullStop(Fill(QCoreApplication::translate(kContext, kJobFileKept), {path}));
 }
 
 }  // namespace billprint

@@ -52,6 +52,41 @@ void PageView::SetCurrentPage(int page) {
   SetCurrent(page);
 }
 
+QRect PageView::ContentPlace(int page, const QRect& place) const {
+  const double scale = kScreenDpi * zoom_ / kTenthsPerInch;
+  const int sheetTop = kMargin + (page - 1) * Pitch();
+  return QRect(
+      QPoint(kMargin + static_cast<int>(std::floor(place.left() * scale)),
+             sheetTop + static_cast<int>(std::floor(place.top() * scale))),
+      QPoint(kMargin + static_cast<int>(std::ceil((place.left() + place.width()) * scale)),
+             sheetTop + static_cast<int>(std::ceil((place.top() + place.height()) * scale))));
+}
+
+void PageView::ShowPlace(int page, const QRect& place) {
+  if (PageCount() == 0) return;
+  page = std::clamp(page, 1, PageCount());
+  const QRect wanted = ContentPlace(page, place);
+  const QSize view = viewport()->size();
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  // Left alone when the place is in view already; else centred on it.
+  const auto bring = [](QScrollBar* bar, int from, int to, int room) {
+    if (from >= bar->value() && to <= bar->value() + room) return;
+    bar->setValue((from + to) / 2 - room / 2);
+  };
+  placing_ = true;
+  bring(v, wanted.top(), wanted.bottom(), view.height());
+  bring(h, wanted.left(), wanted.right(), view.width());
+  placing_ = false;
+  SetCurrent(page);
+}
+
+void PageView::SetHighlight(int page, const QRect& place) {
+  highlightPage_ = page;
+  highlight_ = place;
+  viewport()->update();
+}
+
 int PageView::PaintDpi() const {
   return std::max(1, static_cast<int>(std::lround(kScreenDpi * zoom_ * devicePixelRatioF())));
 }
@@ -231,6 +266,17 @@ void PageView::PaintSheet(QPainter& painter, int page, const QRect& exposed) {
   ++pagePaints_;
   image.setDevicePixelRatio(dpr);
   painter.drawImage(area.topLeft(), image);
+  if (page == highlightPage_) {
+    // The text found, under a see-through marker with a frame around it.
+    const QRect mark =
+        ContentPlace(page, highlight_).translated(ContentOrigin()).adjusted(-2, -2, 2, 2);
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(mark, QColor(255, 200, 0, 110));
+    painter.setPen(QPen(QColor(230, 120, 0), 2));
+    painter.drawRect(mark);
+    painter.restore();
+  }
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {

@@ -27,6 +27,13 @@ class PageView : public QAbstractScrollArea {
   int CurrentPage() const { return current_; }  // from 1; 0 without pages
   // Scrolls a page (clamped to the pages there are) to the top of the view.
   void SetCurrentPage(int page);
+  // Turns to page and scrolls as little as needed to bring place (tenths of a
+  // millimetre on the sheet) into view, the page then current.
+  void ShowPlace(int page, const QRect& place);
+  // Marks place (tenths of a millimetre) on page as the text found; page 0
+  // takes the mark away.
+  void SetHighlight(int page, const QRect& place);
+  int HighlightPage() const { return highlightPage_; }
 
   // 1.0 shows the sheet at its real size on a 96-dpi screen.
   double Zoom() const;
@@ -64,6 +71,8 @@ class PageView : public QAbstractScrollArea {
   // The content's top-left corner in viewport coordinates.
   QPoint ContentOrigin() const;
   void PaintSheet(QPainter& painter, int page, const QRect& exposed);
+  // place (tenths of a millimetre on page's sheet) in content coordinates.
+  QRect ContentPlace(int page, const QRect& place) const;
   void ApplyZoom(double zoom);
   double FitZoom() const;
   void UpdateScrollBars();
@@ -78,6 +87,8 @@ class PageView : public QAbstractScrollArea {
   bool placing_ = false;  // scrolling to a page: the current page is the one gone to
   int wheelZoom_ = 0;     // Ctrl+wheel travel not yet turned into a zoom step
   int pagePaints_ = 0;
+  int highlightPage_ = 0;
+  QRect highlight_;  // tenths of a millimetre on highlightPage_'s sheet
   PageFonts fonts_;  // kept while the zoom stays: scrolling and turning pages read no glyph again
 };
 

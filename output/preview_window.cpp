@@ -9,19 +9,24 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
+#include "common/billprint_error.h"
 #include "common/error_message.h"
+#include "common/gbk_codec.h"
 #include "output/gbk_qstring.h"
 #include "output/operator_text.h"
 #include "output/page_view.h"
@@ -57,11 +62,24 @@ void WritePdf(const RenderedReport& pages, const std::string& path, std::string_
   pdf.Commit();
 }
 
+// Where the preview keeps its zoom and size: ~/.config/billprint/billprint.conf.
+QSettings ViewSettings() {
+  return QSettings(QStringLiteral("billprint"), QStringLiteral("billprint"));
+}
+
+const QString kGeometryKey = QStringLiteral("preview/geometry");
+const QString kZoomModeKey = QStringLiteral("preview/zoomMode");
+const QString kZoomKey = QStringLiteral("preview/zoom");
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* parent,
-                             SheetOffsetFor offsetFor)
-    : QDialog(parent), report_(report), pages_(std::move(pages)), offsetFor_(std::move(offsetFor)) {
+                             SheetOffsetFor offsetFor, PreviewChoices choices)
+    : QDialog(parent),
+      report_(report),
+      pages_(std::move(pages)),
+      offsetFor_(std::move(offsetFor)),
+      choices_(std::move(choices)) {
   setObjectName(QStringLiteral("billprintPreview"));
   setWindowTitle(GbkToQString(report_.Title()));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -79,6 +97,7 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(BuildToolBars());
+  layout->addWidget(BuildFindBar());
   layout->addWidget(view_, 1);
   layout->addWidget(statusBar_);
 
@@ -87,6 +106,7 @@ PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* pare
     size = size.boundedTo(screen->availableSize() * 9 / 10);
   }
   resize(size);
+  if (choices_.rememberView) RestoreView();
   view_->setFocus();
   UpdatePageControls();
   UpdateZoomBox();
@@ -96,7 +116,10 @@ PreviewWindow::~PreviewWindow() {
   // The children are deleted by QWidget's destructor, when this object is no
   // longer a PreviewWindow: a page box that loses its focus then must not
   // reach this window's slots.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
 }
 
 int PreviewWindow::PageCount() const { return view_->PageCount(); }
@@ -132,6 +155,7 @@ QWidget* PreviewWindow::BuildPageBox() {
   pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(digits + 1, u'0')) +
                           16);
   connect(pageBox_, &QLineEdit::returnPressed, this, &PreviewWindow::TakePageBox);
+  pageBox_->installEventFilter(this);
   connect(pageBox_, &QLineEdit::editingFinished, this, &PreviewWindow::UpdatePageControls);
   auto* total = new QLabel(QStringLiteral("/ %1").arg(count), box);
   total->setObjectName(QStringLiteral("previewPageCount"));
@@ -166,6 +190,7 @@ QWidget* PreviewWindow::BuildZoomBox() {
     view_->setFocus();
   });
   connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, &PreviewWindow::TakeZoomBox);
+  zoomBox_->lineEdit()->installEventFilter(this);
   return zoomBox_;
 }
 
@@ -200,9 +225,22 @@ QWidget* PreviewWindow::BuildToolBars() {
                            {QKeySequence(Qt::CTRL | Qt::Key_P)});
   printAction_->setToolTip(
       ToolTip(QStringLiteral("在默认打印机上打印，不再询问"), printAction_->shortcuts()));
-  QAction* close = AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"),
-                             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
-                              QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  // Not Esc: that cancels what is typed in a box, and one stray key must
+  // never end the preview (and with it the job).
+  QAction* close =
+      AddAction(QStringLiteral("previewClose"), QStringLiteral("关闭"),
+                {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  QAction* find = AddAction(QStringLiteral("previewFind"), QStringLiteral("查找"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_F)});
+  find->setToolTip(
+      ToolTip(QStringLiteral("在各页中查找基金代码、姓名、日期等文字"), find->shortcuts()));
+  QAction* findNext = AddAction(QStringLiteral("previewFindNext"), QStringLiteral("下一处"),
+                                {QKeySequence(Qt::Key_F3)});
+  QAction* findPrevious = AddAction(QStringLiteral("previewFindPrevious"), QStringLiteral("上一处"),
+                                    {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+  connect(find, &QAction::triggered, this, &PreviewWindow::ShowFindBar);
+  connect(findNext, &QAction::triggered, this, [this] { Find(+1); });
+  connect(findPrevious, &QAction::triggered, this, [this] { Find(-1); });
   // Ctrl+G puts the cursor in the page box, ready for a page number.
   QAction* goToPage = AddAction(QStringLiteral("previewGoToPage"), QStringLiteral("转到页"),
                                 {QKeySequence(Qt::CTRL | Qt::Key_G)});
@@ -247,6 +285,8 @@ QWidget* PreviewWindow::BuildToolBars() {
   pagesBar->addAction(actualSize);
   pagesBar->addAction(fitWidth);
   pagesBar->addAction(fitPage);
+  pagesBar->addSeparator();
+  pagesBar->addAction(find);
 
   auto* fileBar = new QToolBar(this);
   fileBar->setObjectName(QStringLiteral("billprintPreviewFileTools"));
@@ -322,6 +362,7 @@ void PreviewWindow::PrintAgain() {
   printAction_->setEnabled(false);
   statusBar_->showMessage(QStringLiteral("正在打印……"));
   QString message;
+  QString nextStep;
   try {
     const PrintResult result = PrintReport(report_, true, offsetFor_);
     const QString printer = QString::fromStdString(result.printer);
@@ -339,11 +380,12 @@ void PreviewWindow::PrintAgain() {
     }
   } catch (const std::exception& error) {
     message = OperatorBoxText(error.what());
+    nextStep = OperatorNextStep(error.what());
     statusBar_->showMessage(QStringLiteral("打印失败"));
   }
   printAction_->setEnabled(true);
   emit printFinished();
-  if (!message.isEmpty()) ShowError(message);
+  if (!message.isEmpty()) ShowError(message, nextStep);
 }
 
 void PreviewWindow::SaveCopy() {
@@ -354,26 +396,208 @@ void PreviewWindow::SaveCopy() {
   dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.setDirectory(QDir::home());
-  dialog.selectFile(windowTitle() + QStringLiteral(".pdf"));
+  // The fund account and the statement period, when the program knows them:
+  // each investor's copy gets a name of its own.
+  dialog.selectFile((choices_.copyName.empty() ? windowTitle() : GbkToQString(choices_.copyName)) +
+                    QStringLiteral(".pdf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
 
   statusBar_->showMessage(QStringLiteral("正在保存……"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString message;
+  QString nextStep;
   try {
     WritePdf(pages_, QFile::encodeName(path).toStdString(), report_.Title());
     statusBar_->showMessage(QStringLiteral("已另存为 %1").arg(QDir::toNativeSeparators(path)));
   } catch (const std::exception& error) {
     message = OperatorBoxText(error.what());
+    nextStep = OperatorNextStep(error.what());
     statusBar_->showMessage(QStringLiteral("保存失败"));
   }
   QApplication::restoreOverrideCursor();
-  if (!message.isEmpty()) ShowError(message);
+  if (!message.isEmpty()) ShowError(message, nextStep);
 }
 
-void PreviewWindow::ShowError(const QString& message) {
-  QMessageBox::critical(this, GbkToQString(kApplicationTitle), message);
+QWidget* PreviewWindow::BuildFindBar() {
+  findBar_ = new QWidget(this);
+  findBar_->setObjectName(QStringLiteral("previewFindBar"));
+  auto* row = new QHBoxLayout(findBar_);
+  row->setContentsMargins(6, 2, 6, 2);
+  row->setSpacing(6);
+  findBox_ = new QLineEdit(findBar_);
+  findBox_->setObjectName(QStringLiteral("previewFindBox"));
+  findBox_->setPlaceholderText(QStringLiteral("基金代码、姓名、日期……"));
+  findBox_->setToolTip(
+      QStringLiteral("查找：Enter 下一处 (F3)，Shift+Enter 上一处 (Shift+F3)，Esc 结束查找"));
+  findBox_->setClearButtonEnabled(true);
+  findBox_->setMinimumWidth(findBox_->fontMetrics().horizontalAdvance(QString(24, u'0')));
+  auto* previous = new QPushButton(QStringLiteral("上一处"), findBar_);
+  previous->setObjectName(QStringLiteral("previewFindPreviousButton"));
+  previous->setFocusPolicy(Qt::NoFocus);
+  previous->setToolTip(QStringLiteral("上一处 (Shift+F3)"));
+  auto* next = new QPushButton(QStringLiteral("下一处"), findBar_);
+  next->setObjectName(QStringLiteral("previewFindNextButton"));
+  next->setFocusPolicy(Qt::NoFocus);
+  next->setToolTip(QStringLiteral("下一处 (F3)"));
+  findStatus_ = new QLabel(findBar_);
+  findStatus_->setObjectName(QStringLiteral("previewFindStatus"));
+  row->addWidget(new QLabel(QStringLiteral("查找："), findBar_));
+  row->addWidget(findBox_);
+  row->addWidget(previous);
+  row->addWidget(next);
+  row->addWidget(findStatus_, 1);
+  connect(previous, &QPushButton::clicked, this, [this] { Find(-1); });
+  connect(next, &QPushButton::clicked, this, [this] { Find(+1); });
+  findBox_->installEventFilter(this);
+  findBar_->hide();
+  return findBar_;
+}
+
+void PreviewWindow::ShowFindBar() {
+  findBar_->show();
+  findBox_->setFocus(Qt::ShortcutFocusReason);
+  findBox_->selectAll();
+}
+
+void PreviewWindow::HideFindBar() {
+  findBar_->hide();
+  view_->SetHighlight(0, {});
+  view_->setFocus();
+}
+
+void PreviewWindow::Find(int step) {
+  if (!findBar_->isVisible()) findBar_->show();
+  const QString text = findBox_->text();
+  if (text.isEmpty()) {
+    ShowFindBar();
+    return;
+  }
+  if (text != searched_) {
+    searched_ = text;
+    matches_.clear();
+    matchShown_ = -1;
+    try {
+      matches_ = FindInPages(pages_, Utf8ToGbk(text.toStdString()));
+    } catch (const BillprintError&) {
+      // A character GBK cannot hold is on no page.
+    }
+    if (matches_.empty()) {
+      view_->SetHighlight(0, {});
+      findStatus_->setText(QStringLiteral("找不到“%1”").arg(text));
+      return;
+    }
+    // From the page in view: the first match on it or after it (before it
+    // when searching backwards), around at the ends.
+    const int current = CurrentPage();
+    int first = -1;
+    if (step > 0) {
+      for (std::size_t i = 0; i < matches_.size() && first < 0; ++i)
+        if (matches_[i].page >= current) first = static_cast<int>(i);
+      if (first < 0) first = 0;
+    } else {
+      for (std::size_t i = matches_.size(); i-- > 0 && first < 0;)
+        if (matches_[i].page <= current) first = static_cast<int>(i);
+      if (first < 0) first = static_cast<int>(matches_.size()) - 1;
+    }
+    ShowMatch(first);
+    return;
+  }
+  if (matches_.empty()) return;
+  const int count = static_cast<int>(matches_.size());
+  ShowMatch(((matchShown_ < 0 ? 0 : matchShown_ + step) % count + count) % count);
+}
+
+void PreviewWindow::ShowMatch(int index) {
+  matchShown_ = index;
+  const TextMatch& match = matches_[static_cast<std::size_t>(index)];
+  const DrawItem& item = pages_.pages[static_cast<std::size_t>(match.page - 1)]
+                             .items[static_cast<std::size_t>(match.item)];
+  const QRect place(item.x, item.y, std::max(item.w, 1), std::max(item.h, 1));
+  view_->SetHighlight(match.page, place);
+  view_->ShowPlace(match.page, place);
+  UpdatePageControls();
+  findStatus_->setText(QStringLiteral("第 %1 处，共 %2 处，在第 %3 页")
+                           .arg(index + 1)
+                           .arg(matches_.size())
+                           .arg(match.page));
+}
+
+void PreviewWindow::CancelEdit(QObject* box) {
+  if (box == findBox_) {
+    HideFindBar();
+    return;
+  }
+  if (box == pageBox_) UpdatePageControls();
+  if (box == zoomBox_->lineEdit()) UpdateZoomBox();
+  view_->setFocus();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+      CancelEdit(watched);
+      return true;
+    }
+    if (watched == findBox_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      Find(key->modifiers() & Qt::ShiftModifier ? -1 : +1);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+  // A dialog closes on Esc; the preview does not (Close, Ctrl+W, Ctrl+Q).
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void PreviewWindow::done(int result) {
+  if (choices_.rememberView) SaveView();
+  QDialog::done(result);
+}
+
+void PreviewWindow::RestoreView() {
+  const QSettings settings = ViewSettings();
+  if (const QByteArray geometry = settings.value(kGeometryKey).toByteArray(); !geometry.isEmpty())
+    restoreGeometry(geometry);
+  const QString mode = settings.value(kZoomModeKey).toString();
+  if (mode == QLatin1String("fitPage")) {
+    view_->SetZoomMode(PageView::ZoomMode::FitPage);
+  } else if (mode == QLatin1String("fixed")) {
+    bool number = false;
+    const double zoom = settings.value(kZoomKey).toDouble(&number);
+    if (number && zoom > 0) view_->SetZoom(zoom);
+  }
+}
+
+void PreviewWindow::SaveView() {
+  QSettings settings = ViewSettings();
+  settings.setValue(kGeometryKey, saveGeometry());
+  switch (view_->Mode()) {
+    case PageView::ZoomMode::FitWidth:
+      settings.setValue(kZoomModeKey, QStringLiteral("fitWidth"));
+      break;
+    case PageView::ZoomMode::FitPage:
+      settings.setValue(kZoomModeKey, QStringLiteral("fitPage"));
+      break;
+    case PageView::ZoomMode::Fixed:
+      settings.setValue(kZoomModeKey, QStringLiteral("fixed"));
+      settings.setValue(kZoomKey, view_->Zoom());
+      break;
+  }
+}
+
+void PreviewWindow::ShowError(const QString& message, const QString& nextStep) {
+  QMessageBox box(QMessageBox::Critical, GbkToQString(kApplicationTitle), message, QMessageBox::Ok,
+                  this);
+  box.setInformativeText(nextStep);
+  box.exec();
 }
 
 }  // namespace billprint

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Cannot reach the print server %1</source>
-        <translation>无法连接打印服务器 %1</translation>
+        <translation>打印服务器 %1 无法连接</translation>
     </message>
     <message>
         <source>The printer %1 named by %2 does not exist</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Printer settings %1 cannot be read</source>
-        <translation>无法读取打印机设置 %1</translation>
+        <translation>打印机设置文件 %1 无法读取</translation>
     </message>
     <message>
         <source>Out of memory</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>the print server %1 cannot be reached</source>
-        <translation>无法连接打印服务器 %1</translation>
+        <translation>打印服务器 %1 无法连接</translation>
     </message>
     <message>
         <source>the print server did not answer</source>
@@ -114,6 +114,62 @@
     <message>
         <source>Disk quota exceeded</source>
         <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>符号链接层数过多</translation>
+    </message>
+    <message>
+        <source>Check the print server: systemctl status cups; then print the statement again</source>
+        <translation>检查打印服务：systemctl status cups，然后重新打印</translation>
+    </message>
+    <message>
+        <source>Start the print service (systemctl start cups) or name the print server in CUPS_SERVER, then print the statement again</source>
+        <translation>启动打印服务（systemctl start cups）或在 CUPS_SERVER 中指定打印服务器，然后重新打印</translation>
+    </message>
+    <message>
+        <source>lpstat -p lists the printers: name one of them in %2, or unset %2 to print on the default printer</source>
+        <translation>lpstat -p 列出所有打印机：在 %2 中指定其中一台，或取消 %2 以使用默认打印机</translation>
+    </message>
+    <message>
+        <source>Set the default printer: lpoptions -d QUEUE</source>
+        <translation>设置默认打印机：lpoptions -d 队列名</translation>
+    </message>
+    <message>
+        <source>lpstat -p %1 shows the printer's state</source>
+        <translation>用 lpstat -p %1 查看打印机状态</translation>
+    </message>
+    <message>
+        <source>Correct line %2 of that file (billprint-printers.conf(5) gives its form)</source>
+        <translation>请改正该文件的第 %2 行（格式见 billprint-printers.conf(5)）</translation>
+    </message>
+    <message>
+        <source>Make that file readable, or name another one in BILLPRINT_PRINTERS</source>
+        <translation>请让该文件可读，或在 BILLPRINT_PRINTERS 中指定另一个文件</translation>
+    </message>
+    <message>
+        <source>Check the job file's path that the calling program passed to billprint</source>
+        <translation>请检查调用程序传给 billprint 的作业文件路径</translation>
+    </message>
+    <message>
+        <source>The job file is larger than 256 MB: split the statement into smaller jobs</source>
+        <translation>作业文件超过 256 MB：请把对账单拆成较小的作业</translation>
+    </message>
+    <message>
+        <source>Save the copy in another folder</source>
+        <translation>请把副本保存到其他文件夹</translation>
+    </message>
+    <message>
+        <source>The job file %1 is kept until the launcher window is closed</source>
+        <translation>作业文件 %1 会保留，直到关闭“单封打印”窗口</translation>
     </message>
 </context>
 </TS>

@@ -80,7 +80,7 @@ TEST_P(OperatorLanguageTest, AMissingJobFileIsWordedAsAlways) {
   EXPECT_EQ(result.standardError, "billprint: Cannot open file " + job_ + "\n");
 }
 
-const char kChinese[] = "无法连接打印服务器 %1";
+const char kChinese[] = "打印服务器 %1 无法连接";
 const char kEnglish[] = "Cannot reach the print server %1";
 
 // clang-format off

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,18 +279,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StationeryUnreadableTest, ::testing::Values(
     [](const ::testing::TestParamInfo<UnreadableSettings>& param) { return param.param.name; });
 // clang-format on
 
-// The alignment page's names and the ruler's figures: everything but the
+// The alignment page's names and the rulers' figures: everything but the
 // note, whose lines say how the page was made.
+bool IsFieldName(const std::string& text) {
+  static const std::set<std::string> names = {
+      "邮编",     "地址",     "姓名",     "投资者名称", "基金账号", "字段", "申请日期", "确认日期",
+      "基金简称", "交易类型", "成交净值", "成交份额",   "成交金额", "第",   "列",       "销售机构"};
+  return names.count(text) != 0;
+}
+
 std::vector<Word> BoxesAndRuler(const std::vector<Word>& words) {
-  static const std::regex name(R"(^(Lab|qrlbl|QRLabel|QRDBText)\w+$)");
   static const std::regex figure(R"(^\d+$)");
   std::vector<Word> kept;
   for (const Word& word : words) {
-    const bool rulerPlace = word.x < 40 || word.y < 20;
-    if (std::regex_match(word.text, name) || (rulerPlace && std::regex_match(word.text, figure))) {
+    // The rulers stand 10 mm in from the top and left edges (28 points).
+    const bool rulerPlace = word.x < 55 || word.y < 48;
+    if (IsFieldName(word.text) || (rulerPlace && std::regex_match(word.text, figure))) {
       kept.push_back(word);
     }
   }
+  // In reading order by place, which a move keeps: the text extractor's own
+  // order may interleave the left ruler's figures and the boxes' names
+  // differently on a moved page.
+  const auto line = [](const Word& w) { return std::lround(w.y * 10); };
+  std::stable_sort(kept.begin(), kept.end(), [&](const Word& a, const Word& b) {
+    return line(a) != line(b) ? line(a) < line(b) : a.x < b.x;
+  });
   return kept;
 }
 
@@ -299,8 +315,8 @@ struct DesignedPlace {
 
 // Where layout "0" puts its values on the stationery, in millimetres.
 const DesignedPlace kDesigned[] = {
-    {"LabZipCode", 23.8, 30.7},  {"qrlblCust", 30.2, 77.7},  {"QRLabel1", 63.5, 106.6},
-    {"QRLabel10", 150.8, 152.9}, {"QRDBText1", 19.8, 177.0}, {"QRDBText9", 171.2, 177.0},
+    {"邮编", 23.8, 30.7},      {"投资者名称", 30.2, 77.7}, {"基金账号", 63.5, 106.6},
+    {"确认日期", 33.1, 177.0}, {"申请日期", 19.8, 177.0},  {"销售机构", 171.2, 177.0},
 };
 constexpr double kNameInsetMm = 0.6;  // a name's distance from its box's corner
 

@@ -52,7 +52,10 @@ std::optional<int> LauncherFormTest::RunLauncher(TfrmBillPrintVORN& form,
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || box_) return;
     box_ =
-        ErrorBox{box->windowTitle(), box->text(), box->icon(),
+        ErrorBox{box->windowTitle(),
+                 box->text(),
+                 box->informativeText(),
+                 box->icon(),
                  box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr,
                  box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->text() : QString()};
     box->button(QMessageBox::Ok)->click();

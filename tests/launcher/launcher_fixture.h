@@ -21,6 +21,7 @@ namespace billprint {
 struct ErrorBox {
   QString caption;
   QString text;
+  QString informativeText;  // below the text: what to do, the job file kept
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool onlyOk = false;
   QString okText;  // the OK button's text

@@ -82,7 +82,9 @@ TEST_F(LauncherFormTest, MissingFileShowsErrorBoxAndKeepsLauncherOpen) {
   EXPECT_EQ(RunLauncher(form), std::nullopt);
   ASSERT_TRUE(box_);
   EXPECT_EQ(box_->caption, QString::fromUtf8("自助打印"));
-  EXPECT_EQ(box_->text, QString::fromStdString("Cannot open file " + missing + "."));
+  // The designed text whole, the system's reason after it.
+  EXPECT_EQ(box_->text,
+            QString::fromStdString("Cannot open file " + missing + ": No such file or directory."));
   EXPECT_EQ(box_->icon, QMessageBox::Critical);
   EXPECT_TRUE(box_->onlyOk);
   EXPECT_TRUE(form.isVisible());
@@ -159,7 +161,7 @@ TEST_F(LauncherFormTest, BlanksAroundPathAfterFailure) {
     TfrmBillPrintVORN form({" job.txt "});
     EXPECT_EQ(RunLauncher(form), std::nullopt);
     ASSERT_TRUE(box_);
-    EXPECT_EQ(box_->text, QString("Cannot open file job.txt."));
+    EXPECT_EQ(box_->text, QString("Cannot open file job.txt: No such file or directory."));
     EXPECT_TRUE(fs::exists(" job.txt "));
     form.close();
     EXPECT_TRUE(fs::exists(" job.txt "));

@@ -152,7 +152,22 @@ TEST(AlignmentPageTest, BoxesAndNamesStandWhereTheLayoutDraws) {
   EXPECT_EQ(run.Item(1, "LabZipCode").y, boxes.at({"LabZipCode", -1}).y);
 }
 
-TEST(AlignmentPageTest, NamesEachBoxInsideItAndCarriesTheNote) {
+// A few names as the operator reads them on the stationery.
+// clang-format off
+const std::map<std::string, std::string> kChineseNames = {
+    {"LabZipCode",  "邮编"},
+    {"LabAddress2", "地址 2"},
+    {"LabSJRName1", "姓名 1"},
+    {"qrlblCust",   "投资者名称"},
+    {"QRLabel1",    "基金账号"},
+    {"QRLabel8",    "字段 11"},
+    {"QRDBText1",   "申请日期"},
+    {"QRDBText4",   "交易类型"},
+    {"QRDBText9",   "销售机构"},
+};
+// clang-format on
+
+TEST(AlignmentPageTest, NamesEachBoxInChineseInsideItAndCarriesTheNote) {
   const RenderedReport sheet = PreprintedFormAlignmentPage(
       AlignmentNote({"printer FormPrinter: moved x +1.5 mm, y -0.8 mm"}));
   ASSERT_EQ(sheet.pages.size(), 1u);
@@ -160,8 +175,14 @@ TEST(AlignmentPageTest, NamesEachBoxInsideItAndCarriesTheNote) {
   EXPECT_EQ(sheet.pageHeight, 2970);
   const Page& page = sheet.pages[0];
   for (const FramedPlace& place : PreprintedFormPlaces()) {
+    const std::string name(AlignmentFieldName(place.name));
+    EXPECT_NE(name, place.name) << "a component's name on the sheet";
+    if (const auto known = kChineseNames.find(std::string(place.name));
+        known != kChineseNames.end()) {
+      EXPECT_EQ(name, known->second) << place.name;
+    }
     const auto named = std::find_if(page.items.begin(), page.items.end(), [&](const DrawItem& i) {
-      return i.band == "boxes" && i.kind == ItemKind::Label && i.text == place.name &&
+      return i.band == "boxes" && i.kind == ItemKind::Label && GbkToUtf8(i.text) == name &&
              i.y > place.y && i.y < place.y + place.h;
     });
     ASSERT_NE(named, page.items.end()) << place.name << " row " << place.row;
@@ -177,7 +198,7 @@ TEST(AlignmentPageTest, NamesEachBoxInsideItAndCarriesTheNote) {
       << note;
 }
 
-TEST(AlignmentPageTest, RulersMarkEveryMillimetreAlongTopAndLeftEdges) {
+TEST(AlignmentPageTest, RulersMarkEveryMillimetreTenMillimetresInFromTheEdges) {
   const RenderedReport sheet = PreprintedFormAlignmentPage({});
   const Page& page = sheet.pages.at(0);
   std::vector<int> top, left;
@@ -187,23 +208,77 @@ TEST(AlignmentPageTest, RulersMarkEveryMillimetreAlongTopAndLeftEdges) {
     if (item.kind == ItemKind::Label) {
       figures.push_back(item.text);
     } else if (item.name == "top") {
-      EXPECT_EQ(item.y, 0);
+      EXPECT_EQ(item.y, 100);
       EXPECT_EQ(item.w, 0);
       top.push_back(item.x);
     } else {
-      EXPECT_EQ(item.x, 0);
+      EXPECT_EQ(item.x, 100);
       EXPECT_EQ(item.h, 0);
       left.push_back(item.y);
     }
   }
-  ASSERT_EQ(top.size(), 211u);   // 0 to 210 mm
-  ASSERT_EQ(left.size(), 298u);  // 0 to 297 mm
-  for (std::size_t mm = 0; mm < top.size(); ++mm) EXPECT_EQ(top[mm], static_cast<int>(mm) * 10);
-  for (std::size_t mm = 0; mm < left.size(); ++mm) EXPECT_EQ(left[mm], static_cast<int>(mm) * 10);
-  // 10 to 210 along the top, 10 to 290 down the left.
-  EXPECT_EQ(figures.size(), 21u + 29u);
+  // 10 to 200 mm across, 20 to 287 mm down (the corner is the top ruler's):
+  // inside what any printer prints.
+  ASSERT_EQ(top.size(), 191u);
+  ASSERT_EQ(left.size(), 268u);
+  for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], static_cast<int>(i + 10) * 10);
+  for (std::size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left[i], static_cast<int>(i + 20) * 10);
+  // A mark's figure is its distance from the edge: 10 to 200 along the top,
+  // 20 to 280 down the left.
+  EXPECT_EQ(figures.size(), 20u + 27u);
   EXPECT_EQ(figures.front(), "10");
-  EXPECT_EQ(figures.back(), "290");
+  EXPECT_EQ(figures.back(), "280");
+}
+
+TEST(AlignmentPageTest, TargetCrossStandsAtItsStatedPlaceClearOfTheBoxes) {
+  const RenderedReport sheet = PreprintedFormAlignmentPage({});
+  const Page& page = sheet.pages.at(0);
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  std::string said;
+  for (const DrawItem& item : page.items) {
+    if (item.band != "target") continue;
+    if (item.kind == ItemKind::Label) {
+      said = GbkToUtf8(item.text);
+      continue;
+    }
+    left = std::min(left, item.x);
+    top = std::min(top, item.y);
+    right = std::max(right, item.x + item.w);
+    bottom = std::max(bottom, item.y + item.h);
+  }
+  // The cross's centre is the middle of its extent: 105.0 mm, 148.5 mm.
+  EXPECT_EQ((left + right) / 2, kTargetX);
+  EXPECT_EQ((top + bottom) / 2, kTargetY);
+  EXPECT_EQ(kTargetX, 1050);
+  EXPECT_EQ(kTargetY, 1485);
+  EXPECT_NE(said.find("105.0 mm"), std::string::npos) << said;
+  EXPECT_NE(said.find("148.5 mm"), std::string::npos) << said;
+  for (const FramedPlace& place : PreprintedFormPlaces()) {
+    const bool apart =
+        place.x + place.w < left || place.x > right || place.y + place.h < top || place.y > bottom;
+    EXPECT_TRUE(apart) << place.name << " under the cross";
+  }
+}
+
+TEST(AlignmentPageTest, ProcedureIsNumberedWithTheSignRuleAndAWorkedExample) {
+  const RenderedReport sheet = PreprintedFormAlignmentPage({});
+  const Page& page = sheet.pages.at(0);
+  std::string steps;
+  int lowestBox = 0;
+  int firstStep = 1 << 20;
+  for (const FramedPlace& place : PreprintedFormPlaces())
+    lowestBox = std::max(lowestBox, place.y + place.h);
+  for (const DrawItem& item : page.items) {
+    if (item.band != "steps") continue;
+    steps += GbkToUtf8(item.text) + "\n";
+    firstStep = std::min(firstStep, item.y);
+  }
+  EXPECT_GT(firstStep, lowestBox) << "the procedure stands below the rows";
+  for (const char* number : {"\n1. ", "\n2. ", "\n3. ", "\n4. ", "\n5. "})
+    EXPECT_NE(steps.find(number), std::string::npos) << number << " in\n" << steps;
+  EXPECT_NE(steps.find("应在位置 - 量得位置"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("11.5 mm"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("offset-x-mm = -1.5"), std::string::npos) << steps;
 }
 
 }  // namespace

@@ -19,10 +19,15 @@ using testing::SampleReport;
 
 // Without any print server the message names the server; with a server that
 // has no default destination it says so.
+// Under the message, what to do about it.
 #if BILLPRINT_TEST_PRINTERS == 0
 constexpr char kMessage[] = "Cannot reach the print server /nonexistent/billprint-tests/cups.sock";
+constexpr char kNextStep[] =
+    "Start the print service (systemctl start cups) or name the print server in CUPS_SERVER, "
+    "then print the statement again.";
 #else
 constexpr char kMessage[] = "No default printer is installed";
+constexpr char kNextStep[] = "Set the default printer: lpoptions -d QUEUE.";
 #endif
 
 TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
@@ -40,6 +45,7 @@ TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
 TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
   SampleReport report(3);
   QString message;
+  QString nextStep;
   QString caption;
   bool stillOpen = false;
   QTimer::singleShot(0, [&] {
@@ -52,6 +58,7 @@ TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
     QTimer::singleShot(0, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         message = box->text();
+        nextStep = box->informativeText();
         caption = box->windowTitle();
         box->accept();
       }
@@ -63,6 +70,7 @@ TEST(NoDefaultPrinterTest, PreviewShowsThePrintErrorAndStaysOpen) {
   PreviewReport(report);
   // The launcher's error box: its caption and the full stop after the message.
   EXPECT_EQ(message, QString::fromUtf8(kMessage) + QStringLiteral("."));
+  EXPECT_EQ(nextStep, QString::fromUtf8(kNextStep));
   EXPECT_EQ(caption, QStringLiteral("自助打印"));
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(report.afterPrintRuns, 0);

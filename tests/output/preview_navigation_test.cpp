@@ -355,10 +355,9 @@ TEST(PreviewWindowTest, ViewerKeysTurnPagesAndZoom) {
 }
 
 // The keys that close a document viewer close the preview, and the preview
-// returns.
+// returns. Esc is not one of them: a stray Esc must not end the job.
 TEST(PreviewWindowTest, CloseKeysCloseThePreview) {
-  for (const QKeyCombination key :
-       {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
+  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
     const std::string name = QKeySequence(key).toString().toStdString();
     SampleReport report(3);
     bool open = true;
@@ -373,6 +372,36 @@ TEST(PreviewWindowTest, CloseKeysCloseThePreview) {
     PreviewReport(report);
     EXPECT_FALSE(open) << name;
   }
+}
+
+TEST(PreviewWindowTest, EscCancelsTheEditInEachBoxAndNeverCloses) {
+  SampleReport report(200);
+  ASSERT_TRUE(PreviewAndCheck(report, [](PreviewWindow& window) {
+    QLineEdit& page = PageBox(window);
+    page.setFocus();
+    page.selectAll();
+    QTest::keyClicks(&page, QStringLiteral("2"));
+    QTest::keyClick(&page, Qt::Key_Return);
+    page.setFocus();
+    page.selectAll();
+    QTest::keyClicks(&page, QStringLiteral("17"));
+    QTest::keyClick(&page, Qt::Key_Escape);
+    EXPECT_EQ(page.text(), QStringLiteral("2"));
+    EXPECT_EQ(window.CurrentPage(), 2);
+    EXPECT_TRUE(window.View().hasFocus());
+
+    QLineEdit& zoom = *ZoomBox(window).lineEdit();
+    zoom.setFocus();
+    zoom.selectAll();
+    QTest::keyClicks(&zoom, QStringLiteral("250"));
+    QTest::keyClick(&zoom, Qt::Key_Escape);
+    EXPECT_EQ(zoom.text(), QStringLiteral("页宽"));
+    EXPECT_EQ(window.View().Mode(), PageView::ZoomMode::FitWidth);
+
+    QTest::keyClick(&window.View(), Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+  }));
 }
 
 // Keys typed into the page box are the page number, not the window's keys.
