@@ -18,6 +18,7 @@
 #include "common/error_message.h"
 #include "common/gbk_codec.h"
 #include "common/termination.h"
+#include "job/error_text.h"
 #include "job/exit_status.h"
 #include "job/job_file.h"
 #include "job/job_run.h"
@@ -67,13 +68,15 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
     RememberJobFile(path.c_str(), read.device, read.inode);
   };
   platform.jobFileLeft = [this](const std::string& path) { NoteJobFileLeft(path); };
+  platform.noLayout = [this](const std::string& reason) { NoteNoLayout(reason); };
   jobRunning_ = true;
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
   } catch (const std::bad_alloc&) {
     ShowException("Out of memory");
   } catch (const std::exception& error) {
-    ShowException(error.what());
+    // A record no table can take is named by its line, as billprint-check names it.
+    ShowException(JobErrorText(error));
   } catch (...) {
     ShowException("Unknown error");
   }
@@ -103,6 +106,15 @@ void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
 void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
   PreviewReport(report, OffsetForLayout(report.LayoutCode()));
+}
+
+void TfrmBillPrintVORN::NoteNoLayout(const std::string& reason) {
+  // The designed ending stays (nothing printed or shown, no box, the job file
+  // deleted, the launcher closed); the status and one line tell the caller
+  // that no statement came of the job, with or without windows.
+  exitStatus_ = kExitNoLayout;
+  std::fprintf(stderr, "billprint: %s; nothing printed\n", reason.c_str());
+  std::fflush(stderr);
 }
 
 void TfrmBillPrintVORN::End() {
