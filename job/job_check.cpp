@@ -6,6 +6,7 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "common/json_string.h"
 #include "job/control_lines.h"
 #include "job/error_text.h"
 #include "job/header_fields_shown.h"

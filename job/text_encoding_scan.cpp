@@ -72,15 +72,6 @@ std::optional<std::size_t> FirstNonGbkByte(std::string_view text) {
   return static_cast<std::size_t>(in - text.data()) + 1;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 bool LooksLikeUtf8Chinese(std::string_view text) {
   int wide = 0;
   std::size_t i = 0;

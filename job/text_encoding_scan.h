@@ -17,7 +17,4 @@ std::optional<std::size_t> FirstNonGbkByte(std::string_view text);
 // text always is.
 bool LooksLikeUtf8Chinese(std::string_view text);
 
-// Whether the text is valid UTF-8 throughout (ASCII included).
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace billprint
