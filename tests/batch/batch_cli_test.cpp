@@ -96,7 +96,7 @@ TEST(BillprintBatch, JobsNamingNoLayoutAreNamedAndHaveNoPdf) {
   const auto report = ReportByJob(run.out);
   ASSERT_EQ(report.size(), 3u) << run.out;
   for (const char* job : {"kind-7.job", "bom.job"}) {
-    EXPECT_TRUE(Has(report.at(job), R"("pdf": null, "status": "no-layout", "pages": 0)"))
+    EXPECT_TRUE(Has(report.at(job), R"("pdf": null, "status": "no-layout", "pages": null)"))
         << report.at(job);
   }
   EXPECT_TRUE(Has(report.at("acct-0001.job"), R"("status": "printed")"));

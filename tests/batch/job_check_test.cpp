@@ -131,7 +131,8 @@ std::vector<CheckCase> Cases() {
            {header}),
        ',',
        '"',
-       {{JobProblemKind::NoLayout, 0}}},
+       // The mark is UTF-8's: the file is told as UTF-8 too.
+       {{JobProblemKind::NotGbk, std::nullopt}, {JobProblemKind::NoLayout, 0}}},
       // 0x80 is GBK (the euro sign); 0xFF at byte 7 is not.
       {"byte_not_gbk",
        Job("1", {header, "\"3\",\"\x80\xFF\",\"x\""}),
@@ -319,7 +320,11 @@ TEST(JobCheck, NamesTheMissingHeaderFieldsAndTheLoadError) {
 // none of what reading it as GBK finds in its lines (bytes that are not GBK,
 // quotes inside "double-byte characters") is told again.
 TEST(JobCheck, FileInUtf8IsOneProblemThatNamesTheFix) {
-  std::vector<std::string> data = {"\"1\",\"98\",\"2024Q2\",\"毛洋玉\",\"浙江省杭州市滨江区\""};
+  // A header of 40 fields whose name and address are Chinese.
+  std::string header = Record('1', 40);
+  header.replace(header.find("v4"), 2, "毛洋玉");
+  header.replace(header.find("v5"), 2, "浙江省杭州市滨江区");
+  std::vector<std::string> data = {header};
   for (int i = 0; i < 12; ++i) {
     data.push_back("\"3\",\"20241227\",\"申购\",\"易方达中小盘\",\"" + std::to_string(i) + "\"");
   }
