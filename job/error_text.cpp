@@ -5,12 +5,20 @@
 
 #include "common/gbk_codec.h"
 #include "job/job_lines.h"
+#include "statement/statement_data.h"
 
 namespace billprint {
 
+std::string JobErrorText(const std::exception& error) {
+  if (const auto* load = dynamic_cast<const RecordLoadError*>(&error)) {
+    return load->Place() + " (" + error.what() + ")";
+  }
+  return error.what();
+}
+
 std::string ErrorTextUtf8(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
-  std::string text = GbkToUtf8(error.what());
+  std::string text = GbkToUtf8(JobErrorText(error));
   if (const auto* open = dynamic_cast<const FileOpenError*>(&error)) {
     text += ": ";
     text += open->Reason();

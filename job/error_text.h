@@ -13,4 +13,11 @@ namespace billprint {
 
 std::string ErrorTextUtf8(const std::exception& error);
 
+// The message of an error that ends a job (GBK), led by where the job file is
+// at fault when the error knows it: a record that its table cannot take reads
+// "line 5: holding record has 41 fields, more than 40 (mdtTemp2: Field
+// 'c_col41' not found)", as billprint-check names it, with the table's own
+// error after it. Any other error: its message.
+std::string JobErrorText(const std::exception& error);
+
 }  // namespace billprint

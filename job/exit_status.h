@@ -4,9 +4,10 @@
 // became of the statement.
 namespace billprint {
 
-inline constexpr int kExitDone = 0;       // printed, previewed, or line 0 names no layout
+inline constexpr int kExitDone = 0;       // printed or previewed
 inline constexpr int kExitFailed = 1;     // the job failed (the job file is kept until closing)
 inline constexpr int kExitUsage = 2;      // billprint's own options used wrongly
+inline constexpr int kExitNoLayout = 3;   // line 0 names no layout: nothing printed, file deleted
 inline constexpr int kExitCancelled = 4;  // the user cancelled the print: nothing was sent
 
 }  // namespace billprint

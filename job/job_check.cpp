@@ -6,6 +6,7 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "common/json_string.h"
 #include "job/control_lines.h"
 #include "job/error_text.h"
 #include "job/header_fields_shown.h"
@@ -64,9 +65,26 @@ std::string LoadError(std::string_view line, char delimiter, const char* tableNa
   return {};
 }
 
+// A file written in UTF-8 rather than GBK: every line is valid UTF-8 and some
+// line is not GBK text or reads as UTF-8 Chinese. Its lines' GBK problems
+// (bytes that are not GBK, quotes inside "double-byte characters") all come
+// from that one fault, so it is told once for the file.
+bool IsUtf8File(const JobLineSource& lines) {
+  bool notGbk = false;
+  for (int i = 0; i < lines.LineCount(); ++i) {
+    const std::string_view line = lines.Line(i);
+    if (!IsValidUtf8(line)) return false;
+    notGbk = notGbk || FirstNonGbkByte(line) || LooksLikeUtf8Chinese(line);
+  }
+  return notGbk;
+}
+
+// utf8File: the file is UTF-8 (told once); a quote read as the second byte of
+// a "double-byte character" is that same fault and is not told again.
 void CheckSplit(std::vector<JobProblem>& problems, int lineNumber, std::string_view line,
-                char delimiter, char quote, bool header) {
+                char delimiter, char quote, bool header, bool utf8File) {
   const RecordForm given = ReadRecordForm(line, delimiter, quote, header);
+  if (utf8File && given.quoteInCharacter) return;
   const std::optional<DelimiterAndQuote> own = InferDelimiterAndQuote(line, header);
   const bool ownIsOther = own && (own->delimiter != delimiter || own->quote != quote);
   if (given.clean &&
@@ -108,8 +126,7 @@ void CheckTableFields(std::vector<JobProblem>& problems, int lineNumber, std::st
   const bool holding = line[1] == '2';
   JobProblem problem =
       Problem(JobProblemKind::TooManyFields, lineNumber,
-              std::string(holding ? "holding" : "transaction") + " record has " +
-                  std::to_string(fields) + " fields, more than 40: the job fails with \"" +
+              TooManyFieldsText(holding, fields) + ": the job fails with \"" +
                   LoadError(line, delimiter, holding ? "mdtTemp2" : "mdtTemp3") + "\"");
   problem.field = RecordTable::kColumnCount + 1;
   problems.push_back(std::move(problem));
@@ -220,6 +237,13 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote,
     check.problems.push_back(Problem(JobProblemKind::NoLayout, 0, message));
   }
 
+  const bool utf8File = IsUtf8File(lines);
+  if (utf8File) {
+    check.problems.push_back(
+        WholeFileProblem(JobProblemKind::NotGbk,
+                         "the file is UTF-8, not GBK; convert it with iconv -f UTF-8 -t GBK"));
+  }
+
   bool headerFound = false;
   for (int i = kFirstDataLine; i < lines.LineCount(); ++i) {
     const std::string_view line = lines.Line(i);
@@ -229,7 +253,7 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote,
     if (header && headerFound) continue;  // only the first header record is read
     if (!header && type != '2' && type != '3') continue;
     const int lineNumber = i;
-    CheckSplit(check.problems, lineNumber, line, delimiter, quote, header);
+    CheckSplit(check.problems, lineNumber, line, delimiter, quote, header, utf8File);
     if (header) {
       headerFound = true;
       if (layout != nullptr) {
@@ -238,8 +262,9 @@ JobCheck CheckJobLines(const JobLineSource& lines, char delimiter, char quote,
     } else {
       CheckTableFields(check.problems, lineNumber, line, delimiter);
     }
-    CheckText(check.problems, lineNumber, line);
+    if (!utf8File) CheckText(check.problems, lineNumber, line);
   }
+
   if (!headerFound && layout != nullptr) {
     check.problems.push_back(WholeFileProblem(
         JobProblemKind::NoHeader,

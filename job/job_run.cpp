@@ -58,6 +58,8 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
         outcome = JobOutcome::Printed;
       }
     }
+  } else if (platform.noLayout) {
+    platform.noLayout(NoLayoutText(launcher.memoContent, job.path));
   }
 
   if (DeleteJobFileIfSame(job.path, read) == JobFileDeletion::AnotherFile && platform.jobFileLeft) {

@@ -42,6 +42,10 @@ struct JobRunPlatform {
   std::function<void(const std::string& path, const JobFileIdentity& read)> jobFileRead;
   // Step 7 left the path alone: it no longer names the file that was read.
   std::function<void(const std::string& path)> jobFileLeft;
+  // Step 6 found no layout on line 0 (nothing is printed or shown; the run
+  // goes on to delete the job file and close the launcher): why, as
+  // NoLayoutText says it for the trimmed path.
+  std::function<void(const std::string& reason)> noLayout;
 };
 
 // The launcher's own data that the job run fills and lends to the report.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "job/job_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 #include "job/file_name_text.h"
@@ -39,6 +41,30 @@ std::optional<JobEntry> JobSource::Next() {
 
 std::optional<JobEntry> JobSource::NextUnfiltered() {
   for (;;) {
+    if (sortFolders_ && folder_) {
+      // The whole folder first, then its jobs by name.
+      std::error_code error;
+      for (; *folder_ != std::filesystem::directory_iterator(); folder_->increment(error)) {
+        if (error) break;
+        const std::filesystem::directory_entry& entry = **folder_;
+        std::error_code ignored;
+        if (entry.path().extension() == ".job" && entry.is_regular_file(ignored)) {
+          sortedFolder_.push_back(entry.path().string());
+        }
+      }
+      folder_.reset();
+      std::sort(sortedFolder_.begin(), sortedFolder_.end(), std::greater<>());
+      if (error) {
+        sortedFolder_.clear();
+        return JobEntry{folderPath_,
+                        "Cannot read folder " + FileNameUtf8(folderPath_) + ": " + error.message()};
+      }
+    }
+    if (!sortedFolder_.empty()) {
+      JobEntry entry{std::move(sortedFolder_.back()), {}};
+      sortedFolder_.pop_back();
+      return entry;
+    }
     if (folder_) {
       std::error_code error;
       while (*folder_ != std::filesystem::directory_iterator()) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs of a run, one at a time, in the order given: job files as named,
-// the *.job files of a folder (in the folder's own order), and job paths read
+// the *.job files of a folder (in the folder's own order, or sorted), and job paths read
 // one a line from lists or standard input. Nothing is collected first, so
 // memory does not grow with the number of jobs. Only the jobs of the run's
 // shard come out.
@@ -29,6 +29,11 @@ class JobSource {
 
   std::optional<JobEntry> Next();
 
+  // A folder's *.job files come sorted by name (billprint-check lists its
+  // report so), the folder's names held while it is gone through; by
+  // default they come in the folder's own order and nothing is held.
+  void SortFolders() { sortFolders_ = true; }
+
  private:
   std::optional<JobEntry> NextUnfiltered();
   bool OpenNextSource(std::optional<JobEntry>& failure);
@@ -37,6 +42,8 @@ class JobSource {
   std::size_t nextPending_ = 0;
   std::vector<bool> pendingIsList_;
   std::optional<std::filesystem::directory_iterator> folder_;
+  bool sortFolders_ = false;
+  std::vector<std::string> sortedFolder_;  // the sorted folder's jobs still to come, last first
   std::string folderPath_;
   std::FILE* list_ = nullptr;
   bool listIsStdin_ = false;

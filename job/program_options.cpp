@@ -55,8 +55,8 @@ void ScanArguments(const std::vector<std::string>& args,
       optionsEnded = true;
       continue;
     }
-    if (arg == "-h" || listed(flags, arg)) {
-      take(CommandArgument{false, arg == "-h" ? "--help" : arg, {}});
+    if (arg == "-h" || arg == "-V" || listed(flags, arg)) {
+      take(CommandArgument{false, arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg, {}});
       continue;
     }
     CommandArgument option{false, arg, {}};

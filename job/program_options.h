@@ -28,7 +28,7 @@ std::string UsageLine(std::string_view program, std::string_view message);
 // One command-line argument, as the programs read them.
 struct CommandArgument {
   bool positional = false;  // a job, a folder or "-"; everything after "--"
-  std::string name;         // the option ("-h" reads as "--help")
+  std::string name;         // the option ("-h" reads as "--help", "-V" as "--version")
   std::string value;        // the positional text, or the option's value
 };
 // Walks args in order and hands each argument to take. flags are the options

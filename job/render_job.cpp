@@ -26,6 +26,10 @@ RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
 
 RenderJob::~RenderJob() = default;
 
+std::string RenderJob::NoLayoutReason(const std::string& path) const {
+  return NoLayoutText(lines_, path);
+}
+
 const std::string& RenderJob::Title() const { return report_->Title(); }
 
 std::string RenderJob::HeaderField(int number) const {

@@ -29,6 +29,9 @@ class RenderJob {
 
   // False when line 0 names no layout: there is nothing to render.
   bool HasLayout() const { return report_ != nullptr; }
+  // Without a layout: why, in the words of NoLayoutText (control_lines.h),
+  // for the job named path (none: empty).
+  std::string NoLayoutReason(const std::string& path) const;
   const std::string& Title() const;  // GBK
   // Header field number (GBK, trimmed and unquoted as the layouts read it)
   // of the job's header record; empty when the job has no header record or

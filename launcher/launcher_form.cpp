@@ -25,6 +25,7 @@
 #include "common/error_message.h"
 #include "common/gbk_codec.h"
 #include "common/termination.h"
+#include "job/error_text.h"
 #include "job/exit_status.h"
 #include "job/job_file.h"
 #include "job/job_lines.h"
@@ -81,6 +82,7 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
     RememberJobFile(path.c_str(), read.device, read.inode);
   };
   platform.jobFileLeft = [this](const std::string& path) { NoteJobFileLeft(path); };
+  platform.noLayout = [this](const std::string& reason) { NoteNoLayout(reason); };
   jobRunning_ = true;
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
@@ -89,7 +91,8 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   } catch (const FileOpenError& error) {
     ShowException(error.what(), error.Reason());
   } catch (const std::exception& error) {
-    ShowException(error.what());
+    // A record no table can take is named by its line, as billprint-check names it.
+    ShowException(JobErrorText(error));
   } catch (...) {
     ShowException("Unknown error");
   }
@@ -122,6 +125,15 @@ void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   choices.copyName = StatementCopyName(report);
   choices.rememberView = true;
   PreviewReport(report, OffsetForLayout(report.LayoutCode()), choices);
+}
+
+void TfrmBillPrintVORN::NoteNoLayout(const std::string& reason) {
+  // The designed ending stays (nothing printed or shown, no box, the job file
+  // deleted, the launcher closed); the status and one line tell the caller
+  // that no statement came of the job, with or without windows.
+  exitStatus_ = kExitNoLayout;
+  std::fprintf(stderr, "billprint: %s; nothing printed\n", reason.c_str());
+  std::fflush(stderr);
 }
 
 void TfrmBillPrintVORN::End() {

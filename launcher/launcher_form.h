@@ -48,9 +48,9 @@ class TfrmBillPrintVORN : public QWidget {
   // The job run: the timer's handler.
   void tmrAutoPrintTimer();
 
-  // kExitDone after a printed statement, a closed preview or a layout kind
-  // that names no layout; kExitFailed once a job has failed; kExitCancelled
-  // after a print the user cancelled.
+  // kExitDone after a printed statement or a closed preview; kExitNoLayout
+  // after a layout kind that names no layout; kExitFailed once a job has
+  // failed; kExitCancelled after a print the user cancelled.
   int ExitStatus() const { return exitStatus_; }
 
  signals:
@@ -66,6 +66,8 @@ class TfrmBillPrintVORN : public QWidget {
   void FormCloseQuery(bool& canClose);
   // Without windows, says on standard error that path was left alone.
   void NoteJobFileLeft(const std::string& path);
+  // Line 0 named no layout: status 3 and reason on standard error.
+  void NoteNoLayout(const std::string& reason);
   void PrintJob(StatementReport& report);
   void PreviewJob(StatementReport& report);
   // What the application does with an error that ends the job run;

@@ -18,7 +18,7 @@ namespace billprint {
 
 struct LayoutEntry {
   std::string_view code;       // line 0 of a job file, trimmed
-  std::string_view name;       // what the manual pages and the README call it
+  std::string_view name;       // what the manual pages and the guides call it
   std::string_view className;  // the report class
   std::unique_ptr<StatementReport> (*create)();
   const LayoutBindings& (*bindings)();

@@ -127,13 +127,26 @@ void StatementData::LoadRecordTables() {
     target->Append();
     try {
       SplitTableLine(line, FDelimiter, *target);
-    } catch (...) {
+    } catch (const BillprintError& error) {
       // The row being appended is not posted; the table keeps its earlier rows.
+      target->Cancel();
+      int fields = 0;
+      SplitRecordFields(line, FDelimiter, [&](const RecordField&) { ++fields; });
+      if (fields <= RecordTable::kColumnCount) throw;
+      throw RecordLoadError(error.what(),
+                            "line " + std::to_string(index) + ": " +
+                                TooManyFieldsText(target == FHoldingsTable.get(), fields));
+    } catch (...) {
       target->Cancel();
       throw;
     }
     target->Post();
   }
+}
+
+std::string TooManyFieldsText(bool holding, int fields) {
+  return std::string(holding ? "holding" : "transaction") + " record has " +
+         std::to_string(fields) + " fields, more than " + std::to_string(RecordTable::kColumnCount);
 }
 
 void StatementData::SplitTableLine(std::string_view line, std::string_view delimiter,

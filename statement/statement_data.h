@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "common/billprint_error.h"
 #include "statement/header_record.h"
 #include "statement/job_line_source.h"
 #include "statement/mailing_block.h"
@@ -16,6 +18,24 @@
 #include "statement/wrapping_surface.h"
 
 namespace billprint {
+
+// "holding record has 41 fields, more than 40" (transaction for a record of
+// type "3"): a record that no table can take, in the words of the job checker.
+std::string TooManyFieldsText(bool holding, int fields);
+
+// A record line that its table could not take (more than 40 fields). what()
+// is the table's own error, as designed ("mdtTemp2: Field 'c_col41' not
+// found"); Place() says where and why in the words of the job checker:
+// "line 5: holding record has 41 fields, more than 40" (job lines from 0).
+class RecordLoadError : public BillprintError {
+ public:
+  RecordLoadError(const std::string& tableError, std::string place)
+      : BillprintError(tableError), place_(std::move(place)) {}
+  const std::string& Place() const { return place_; }
+
+ private:
+  std::string place_;
+};
 
 class StatementData {
  public:

@@ -48,7 +48,12 @@ void BatchReport::Add(const JobOutcome& outcome) {
     std::string line = "{";
     AppendJsonFileName(line, "job", outcome.job);
     line += ", ";
-    AppendJsonFileName(line, "pdf", outcome.pdf);
+    // A job that names no layout has no PDF, now or after any number of runs.
+    if (outcome.status == "no-layout") {
+      line += "\"pdf\": null";
+    } else {
+      AppendJsonFileName(line, "pdf", outcome.pdf);
+    }
     line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
     if (encrypted_ && outcome.status == "printed") line += ", \"encrypted\": true";
@@ -60,7 +65,9 @@ void BatchReport::Add(const JobOutcome& outcome) {
       writeFailed_ = true;
     }
   }
-  if (outcome.status == "failed") TellFailure(outcome);
+  // A job that names no layout is no failure of the run, but nothing of it
+  // is rendered: it is named as a failed job is.
+  if (outcome.status == "failed" || outcome.status == "no-layout") TellFailure(outcome);
   ShowProgress(false);
 }
 
@@ -90,11 +97,12 @@ void BatchReport::Finish(bool stopped) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   if (terminal_) std::fprintf(stderr, "\r\033[K");
+  const int jobs = printed_ + skipped_ + failed_ + noLayout_;
   std::fprintf(stderr,
-               "billprint-batch: %s%d jobs: %d printed, %d skipped, %d failed, %d no layout in "
+               "billprint-batch: %s%d job%s: %d printed, %d skipped, %d failed, %d no layout in "
                "%.1f s (%.1f statements/s)\n",
-               stopped ? "stopped after " : "", printed_ + skipped_ + failed_ + noLayout_, printed_,
-               skipped_, failed_, noLayout_, seconds, seconds > 0 ? printed_ / seconds : 0.0);
+               stopped ? "stopped after " : "", jobs, jobs == 1 ? "" : "s", printed_, skipped_,
+               failed_, noLayout_, seconds, seconds > 0 ? printed_ / seconds : 0.0);
   if (writeFailed_) std::fprintf(stderr, "billprint-batch: the report could not be written\n");
 }
 

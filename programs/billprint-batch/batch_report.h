@@ -47,7 +47,8 @@ class BatchReport {
 
  private:
   void ShowProgress(bool force);
-  // One line on standard error for a failed job: its name and the reason.
+  // One line on standard error for a failed job or one that names no
+  // layout: its name and the reason.
   void TellFailure(const JobOutcome& outcome);
 
   std::FILE* file_ = nullptr;

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("billprint-batch %s\n", BILLPRINT_VERSION);
+    std::printf("billprint-batch %s\n%s\n", BILLPRINT_VERSION, billprint::kLicenceLine);
     return 0;
   }
   return billprint::RunBatch(options);

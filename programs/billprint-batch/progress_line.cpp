@@ -26,7 +26,8 @@ std::string ProgressLine(const ProgressCounts& counts, double seconds) {
   if (counts.total) {
     const long total = *counts.total > done ? *counts.total : done;
     const long percent = total > 0 ? done * 100 / total : 100;
-    std::snprintf(text, sizeof(text), "%ld/%ld jobs (%ld%%)", done, total, percent);
+    std::snprintf(text, sizeof(text), "%ld/%ld job%s (%ld%%)", done, total, total == 1 ? "" : "s",
+                  percent);
   } else {
     std::snprintf(text, sizeof(text), "%ld job%s", done, done == 1 ? "" : "s");
   }

@@ -87,8 +87,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   parameters.quote.assign(1, settings.quote);
   parameters.printDate = settings.printDate;
   RenderJob job(request.jobPath, parameters);
-  if (!job.HasLayout())
-    return {"no-layout", 0, "line 0 names no layout (" + LayoutCodesText() + ")"};
+  if (!job.HasLayout()) return {"no-layout", 0, job.NoLayoutReason("")};
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return {"failed", 0, "the PDF would overwrite the job file"};

@@ -2,7 +2,7 @@
 // billprint-check: tells the developers of a calling application, with line
 // numbers, what in their print job files would print wrong.
 //   billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-] JOB|FOLDER|-...
-//   billprint-check --help | --version
+//   billprint-check -h | --help | -V | --version
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
 #include <map>
@@ -25,7 +25,7 @@ namespace {
 const char kUsage[] =
     "usage: billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
-    "       billprint-check --help | --version\n"
+    "       billprint-check -h | --help | -V | --version\n"
     "Reports, with line numbers (from 0, as billprint counts them: line 0 is the\n"
     "layout kind, line 4 the first data line), what in each print job file would\n"
     "print wrong: a layout kind that names no layout, no header record, record\n"
@@ -41,8 +41,8 @@ const char kUsage[] =
     "                 and the field of the line (both from 1)\n"
     "  --from LIST    also check the job files listed in LIST, one path a line\n"
     "                 (- for standard input); may be given more than once\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version and the licence\n"
     "Options may also be written --name=value; -- ends the options.\n"
     "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
 
@@ -166,13 +166,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("billprint-check %s\n", BILLPRINT_VERSION);
+    std::printf("billprint-check %s\n%s\n", BILLPRINT_VERSION, billprint::kLicenceLine);
     return 0;
   }
   // Jobs come one at a time from files, folders and lists, so a run of
   // hundreds of thousands of jobs is checked without naming them all on the
-  // command line or holding their names.
+  // command line; a folder's jobs come sorted by name, so the report of a
+  // folder reads in the same order on every machine.
   billprint::JobSource source(options.jobs, options.lists, 0, 1);
+  source.SortFolders();
   // Characters no installed face draws are warnings (the fonts are opened
   // on the first character that needs them).
   const billprint::UncoveredFn uncovered = [](std::string_view character) {

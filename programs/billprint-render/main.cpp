@@ -84,8 +84,8 @@ int Render(const billprint::RenderOptions& options,
   {
     billprint::RenderJob job(options.jobPath, options.Parameters());
     if (!job.HasLayout()) {
-      std::cerr << "billprint-render: line 0 of " << options.jobPath << " names no layout ("
-                << billprint::LayoutCodesText() << "); nothing written\n";
+      std::cerr << "billprint-render: " << job.NoLayoutReason(options.jobPath)
+                << "; nothing written\n";
       return kExitNoLayout;
     }
     if (options.pdfPath || options.pngPrefix) {
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (options.version) {
-    std::cout << "billprint-render " << BILLPRINT_VERSION << '\n';
+    std::cout << "billprint-render " << BILLPRINT_VERSION << '\n'
+              << billprint::kLicenceLine << '\n';
     return kExitDone;
   }
   std::optional<billprint::StatementPasswords> passwords;

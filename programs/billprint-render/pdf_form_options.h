@@ -33,7 +33,7 @@ void CheckPdfFormOptions(const PdfFormOptions& options);
   "  --password-field N  encrypt the PDF (AES-256); the password is header field N\n"     \
   "                  of the job\n"                                                        \
   "  --passwords FILE  encrypt the PDF; the password is the job's fund account's\n"       \
-  "                  in FILE (account TAB password, UTF-8, readable by its owner only)\n" \
+  "                  in FILE (account TAB password, UTF-8, owner-only file)\n"           \
   "  --owner-password-file FILE  the owner password (FILE's first line); default:\n"      \
   "                  a random one per document\n"                                         \
   "  --pdfa          write archival PDF/A-2b (never with a password)\n"

@@ -10,12 +10,13 @@ namespace billprint {
 
 const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
-    "                        [--pdf FILE [--pdfa | --password-field N | --passwords FILE]\n"
+    "                        [--pdf FILE [--pdfa | --password-field N |\n"
+    "                                     --passwords FILE]\n"
     "                         [--owner-password-file FILE]]\n"
     "                        [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
     "       billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N]\n"
     "                        [--json FILE|-]\n"
-    "       billprint-render --help | --version\n"
+    "       billprint-render -h | --help | -V | --version\n"
     "Lays out the statement of a print job file (never deleting it) and writes\n"
     "its pages; at least one of --pdf, --png and --json is needed.\n"
     "  --delimiter C   the field delimiter, one byte (default ,)\n"
@@ -28,8 +29,8 @@ const char kRenderUsage[] =
     "  --alignment-page  write the pre-printed form's alignment page (no job\n"
     "                  file), as billprint --alignment-page prints it but never\n"
     "                  moved by a printer's offsets\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n"
+    "  -h, --help      show this text\n"
+    "  -V, --version   show the version and the licence\n"
     "Options may also be written --name=value; -- ends the options.\n"
     "Exit status: 0 done, 1 the job failed, 2 bad usage (also an output that would\n"
     "overwrite the job file), 3 line 0 names no layout (nothing written).\n";

@@ -14,7 +14,7 @@ namespace billprint {
 const char kBillprintUsage[] =
     "usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]\n"
     "       billprint --alignment-page\n"
-    "       billprint --help | --version\n"
+    "       billprint -h | --help | -V | --version\n"
     "Prints the account statement of a print job file on the system's default\n"
     "printer, or shows it in a preview window when the file's line 1 is \"1\",\n"
     "then deletes the job file.\n"
@@ -25,17 +25,18 @@ const char kBillprintUsage[] =
     "  --alignment-page  print the pre-printed form's alignment page on the\n"
     "                 printer a job would use, moved by its offsets\n"
     "                 (printers.conf, see billprint-printers.conf(5))\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version and the licence\n"
     "Where nobody can see a window (no DISPLAY or WAYLAND_DISPLAY that opens,\n"
     "or QT_QPA_PLATFORM offscreen or minimal) nothing is shown: an error is one\n"
     "line \"billprint: MESSAGE\" on standard error.\n"
-    "Exit status: 0 printed, previewed, or line 0 names no layout; 1 the job\n"
-    "failed (the job file stays until the launcher is closed); 2 bad usage (an\n"
-    "unknown option, --alignment-page with further arguments); 4 the print was cancelled (nothing "
-    "was sent; the job\n"
-    "file is deleted); 128+n ended by signal n (129 SIGHUP, 130 SIGINT, 143\n"
-    "SIGTERM; the job file stays), or 0 when the print server already had the job.\n";
+    "Exit status: 0 printed or previewed; 1 the job failed (the job file stays\n"
+    "until the launcher is closed); 2 bad usage (no job file, an unknown option,\n"
+    "--alignment-page with further arguments); 3 line 0 names no layout\n"
+    "(nothing printed, the job file deleted); 4 the print was cancelled (nothing\n"
+    "was sent; the job file is deleted); 128+n ended by signal n (129 SIGHUP,\n"
+    "130 SIGINT, 143 SIGTERM; the job file stays), or 0 when the print server\n"
+    "already had the job.\n";
 
 namespace {
 
@@ -56,7 +57,15 @@ bool IsAlignmentPageRequest(const std::vector<std::string>& args) {
 }
 
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
-  if (args.empty()) return std::nullopt;
+  if (args.empty()) {
+    // No job file to open: one line that says how to call the program, as
+    // every program's usage error does, and no window.
+    std::fputs(
+        UsageLine("billprint", "no job file given (billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]])")
+            .c_str(),
+        stderr);
+    return kExitUsage;
+  }
   if (args[0] == "--alignment-page" && args.size() > 1) {
     std::fputs(UsageLine("billprint", "--alignment-page takes no further arguments").c_str(),
                stderr);
@@ -66,12 +75,12 @@ std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
     std::fputs(UsageLine("billprint", "unknown option " + args[0]).c_str(), stderr);
     return kExitUsage;
   }
-  if (args[0] == "--help") {
+  if (args[0] == "--help" || args[0] == "-h") {
     std::fputs(kBillprintUsage, stdout);
     return kExitDone;
   }
-  if (args[0] == "--version") {
-    std::printf("billprint %s\n", BILLPRINT_VERSION);
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::printf("billprint %s\n%s\n", BILLPRINT_VERSION, kLicenceLine);
     return kExitDone;
   }
   return std::nullopt;

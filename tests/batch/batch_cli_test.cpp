@@ -65,7 +65,10 @@ TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
     EXPECT_EQ(PdfPageCount(out.File(std::string(name) + ".pdf")), 2);
   }
   EXPECT_TRUE(Has(report.at("fields-41.job"), R"("status": "failed")"));
-  EXPECT_TRUE(Has(report.at("fields-41.job"), "mdtTemp2: Field 'c_col41' not found"));
+  EXPECT_TRUE(Has(report.at("fields-41.job"),
+                  R"("message": "line 5: holding record has 41 fields, more than 40 )"
+                  R"x((mdtTemp2: Field 'c_col41' not found)")x"))
+      << report.at("fields-41.job");
   EXPECT_TRUE(Has(report.at("kind-3.job"), R"("status": "no-layout")"));
   EXPECT_TRUE(Has(report.at("missing.job"), R"("status": "failed")"));
   EXPECT_TRUE(Has(run.err, "8 jobs: 5 printed, 0 skipped, 2 failed, 1 no layout")) << run.err;
@@ -74,6 +77,39 @@ TEST(BillprintBatch, BrokenJobsAmongGoodOnesFailAloneAndNothingIsChanged) {
   EXPECT_TRUE(HiddenNames(out).empty());
   EXPECT_EQ(ReadFile(jobs.File("fields-41.job")), before);
   EXPECT_EQ(jobs.Names().size(), 8u);  // nothing deleted or added
+}
+
+// A job that names no layout (a kind "7", a line 0 behind a UTF-8 byte order
+// mark) fails nothing: the run ends 0. It is named on standard error with its
+// reason, and its report line has no PDF.
+TEST(BillprintBatch, JobsNamingNoLayoutAreNamedAndHaveNoPdf) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 1);
+  WriteFile(jobs.File("kind-7.job"), JobText("7", {Record('1', 40)}));
+  WriteFile(jobs.File("bom.job"), JobText("\xEF\xBB\xBF"
+                                          "1",
+                                          {Record('1', 40)}));
+  const CommandResult run = RunCommand(kBatch, {"--out", out.Path(), "--jobs", "1", "--date",
+                                                "20261215", "--report", "-", jobs.Path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto report = ReportByJob(run.out);
+  ASSERT_EQ(report.size(), 3u) << run.out;
+  for (const char* job : {"kind-7.job", "bom.job"}) {
+    EXPECT_TRUE(Has(report.at(job), R"("pdf": null, "status": "no-layout", "pages": null)"))
+        << report.at(job);
+  }
+  EXPECT_TRUE(Has(report.at("acct-0001.job"), R"("status": "printed")"));
+  EXPECT_TRUE(Has(run.err, "billprint-batch: " + jobs.File("kind-7.job") +
+                               R"(: line 0 names no layout ("0", "1" or "2")
+)")) << run.err;
+  EXPECT_TRUE(Has(run.err, "billprint-batch: " + jobs.File("bom.job") +
+                               ": line 0 begins with a byte order mark (job files are GBK text "
+                               R"(without one), so it names no layout ("0", "1" or "2")
+)")) << run.err;
+  EXPECT_TRUE(Has(run.err, "3 jobs: 1 printed, 0 skipped, 0 failed, 2 no layout")) << run.err;
+  EXPECT_FALSE(FileExists(out.File("kind-7.pdf")));
+  EXPECT_FALSE(FileExists(out.File("bom.pdf")));
 }
 
 TEST(BillprintBatch, WritesTheBytesOfBillprintRender) {
@@ -491,13 +527,17 @@ TEST(BatchAndCheck, AnswerHelpAndVersion) {
        {std::pair{kBatch, "billprint-batch"}, std::pair{kCheck, "billprint-check"}}) {
     const CommandResult version = RunCommand(program, {"--version"});
     EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, std::string(name) + " " + kVersion + "\n");
+    EXPECT_EQ(
+        version.out,
+        std::string(name) + " " + kVersion +
+            "\nLicensed under the Apache License, Version 2.0 (SPDX: Apache-2.0); no warranty.\n");
     EXPECT_EQ(version.err, "") << name;
     // Without the job or --out a run needs.
     const CommandResult help = RunCommand(program, {"--delimiter", "|", "--help"});
     EXPECT_EQ(help.status, 0) << name << ": " << help.err;
     EXPECT_EQ(help.out.rfind(std::string("usage: ") + name + " ", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find(std::string(name) + " --help | --version\n"), std::string::npos)
+    EXPECT_NE(help.out.find(std::string(name) + " -h | --help | -V | --version\n"),
+              std::string::npos)
         << help.out;
   }
 }

@@ -61,13 +61,21 @@ TEST_P(BatchFailureLines, NameEachFailedJobAndItsReason) {
   const std::string missing = "billprint-batch: " + jobs.File("missing.job") + ": ";
   EXPECT_EQ(CountLinesStarting(run.err, fields41), 1) << run.err;
   EXPECT_EQ(CountLinesStarting(run.err, missing), 1) << run.err;
-  EXPECT_TRUE(Has(run.err, fields41 + "mdtTemp2: Field 'c_col41' not found")) << run.err;
+  // Led by the line and the record as billprint-check names them.
+  EXPECT_TRUE(Has(run.err, fields41 +
+                               "line 5: holding record has 41 fields, more than 40 (mdtTemp2: "
+                               "Field 'c_col41' not found)\n"))
+      << run.err;
   EXPECT_TRUE(Has(run.err, missing + "Cannot open file " + jobs.File("missing.job") +
                                ": No such file or directory"))
       << run.err;
-  // Printed jobs and a job naming no layout are not failures.
+  // Printed jobs are not named; a job naming no layout is no failure of the
+  // run, but it is named with its reason as a failed one is.
   EXPECT_FALSE(Has(run.err, "acct-0001.job:")) << run.err;
-  EXPECT_FALSE(Has(run.err, "kind-3.job:")) << run.err;
+  const std::string kind3 = "billprint-batch: " + jobs.File("kind-3.job") + ": ";
+  EXPECT_EQ(CountLinesStarting(run.err, kind3), 1) << run.err;
+  EXPECT_TRUE(Has(run.err, kind3 + R"(line 0 names no layout ("0", "1" or "2")
+)")) << run.err;
   // The failure lines come before the summary, which stays the last line.
   const std::vector<std::string> lines = Lines(run.err);
   ASSERT_FALSE(lines.empty());

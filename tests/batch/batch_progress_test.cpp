@@ -46,6 +46,11 @@ TEST(BatchProgressLine, ShowsDoneOfTotalRateAndTimeLeft) {
        1.0,
        "5/5 jobs (100%): 5 printed, 0 skipped, 0 failed, 0 no layout; "
        "5.0 statements/s, 0 s left"},
+      // One job is "1/1 job".
+      {{1, 0, 0, 0, 1},
+       1.0,
+       "1/1 job (100%): 1 printed, 0 skipped, 0 failed, 0 no layout; "
+       "1.0 statements/s, 0 s left"},
       // Jobs from standard input: no total, no time left.
       {{1, 0, 0, 0, std::nullopt},
        0.5,

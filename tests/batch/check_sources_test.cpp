@@ -5,6 +5,7 @@
 // naming each one on the command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,25 @@ INSTANTIATE_TEST_SUITE_P(Sources, CheckJobSources,
                          [](const ::testing::TestParamInfo<SourceCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// A folder's jobs are reported by name, whatever order the folder keeps them
+// in (written here in an order that sorts differently).
+TEST(CheckJobSources, AFoldersJobsComeInTheOrderOfTheirNames) {
+  TempFolder jobs;
+  const std::vector<std::string> names = {"m.job", "b.job", "z.job", "a.job", "k10.job", "k09.job"};
+  for (const std::string& name : names) WriteFile(jobs.File(name), "3\r\n");
+  const CommandResult run = RunCommand(kCheck, {"--json", jobs.Path()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<std::string> reported;
+  for (std::size_t at = 0; (at = run.out.find(R"("job": ")", at)) != std::string::npos;) {
+    at += 8;
+    reported.push_back(
+        std::filesystem::path(run.out.substr(at, run.out.find('"', at) - at)).filename());
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"a.job", "b.job", "k09.job", "k10.job", "m.job", "z.job"}))
+      << run.out;
+}
 
 TEST(CheckJobSources, ARunTooLongForACommandLineIsCheckedFromAList) {
   TempFolder jobs;

@@ -131,18 +131,28 @@ std::vector<CheckCase> Cases() {
            {header}),
        ',',
        '"',
-       {{JobProblemKind::NoLayout, 0}}},
+       // The mark is UTF-8's: the file is told as UTF-8 too.
+       {{JobProblemKind::NotGbk, std::nullopt}, {JobProblemKind::NoLayout, 0}}},
       // 0x80 is GBK (the euro sign); 0xFF at byte 7 is not.
       {"byte_not_gbk",
        Job("1", {header, "\"3\",\"\x80\xFF\",\"x\""}),
        ',',
        '"',
        {{JobProblemKind::NotGbk, 5, 7}}},
+      // One line in UTF-8 among GBK ones: that line.
       {"line_in_utf8",
-       Job("1", {header, "\"3\",\"" + std::string("易方达中小盘") + "\",\"x\""}),
+       Job("1", {header, "\"3\",\"" + Utf8ToGbk("易方达") + "\",\"x\"",
+                 "\"3\",\"" + std::string("易方达中小盘") + "\",\"x\""}),
        ',',
        '"',
-       {{JobProblemKind::NotGbk, 5}}},
+       {{JobProblemKind::NotGbk, 6}}},
+      // A file all in UTF-8: once, for the whole file.
+      {"file_in_utf8",
+       Job("1", {header, "\"3\",\"" + std::string("易方达中小盘") + "\",\"x\"",
+                 "\"2\",\"" + std::string("工银瑞信价值精选纯债") + "\",\"A\",\"红利再投资\""}),
+       ',',
+       '"',
+       {{JobProblemKind::NotGbk, std::nullopt}}},
       {"gbk_text_is_clean",
        Job("1", {header, "\"3\",\"" + Utf8ToGbk("易方达中小盘") + "\",\"x\""}),
        ',',
@@ -304,6 +314,27 @@ TEST(JobCheck, NamesTheMissingHeaderFieldsAndTheLoadError) {
   EXPECT_NE(check.problems[1].message.find("mdtTemp2: Field 'c_col41' not found"),
             std::string::npos)
       << check.problems[1].message;
+}
+
+// A whole job file in UTF-8 is told once, in words that name the fix, and
+// none of what reading it as GBK finds in its lines (bytes that are not GBK,
+// quotes inside "double-byte characters") is told again.
+TEST(JobCheck, FileInUtf8IsOneProblemThatNamesTheFix) {
+  // A header of 40 fields whose name and address are Chinese.
+  std::string header = Record('1', 40);
+  header.replace(header.find("v4"), 2, "毛洋玉");
+  header.replace(header.find("v5"), 2, "浙江省杭州市滨江区");
+  std::vector<std::string> data = {header};
+  for (int i = 0; i < 12; ++i) {
+    data.push_back("\"3\",\"20241227\",\"申购\",\"易方达中小盘\",\"" + std::to_string(i) + "\"");
+  }
+  const JobLines lines = JobLines::FromText(Job("1", data));
+  const JobCheck check = CheckJobLines(lines, ',', '"');
+  ASSERT_EQ(check.problems.size(), 1u);
+  EXPECT_EQ(check.problems[0].kind, JobProblemKind::NotGbk);
+  EXPECT_EQ(check.problems[0].line, std::nullopt);
+  EXPECT_EQ(check.problems[0].message,
+            "the file is UTF-8, not GBK; convert it with iconv -f UTF-8 -t GBK");
 }
 
 TEST(JobCheck, FileThatCannotBeReadIsOneProblem) {

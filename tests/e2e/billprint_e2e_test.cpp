@@ -151,6 +151,8 @@ TEST_F(BillprintProgramTest, DelimiterAndQuoteFromArguments2And3) {
 struct NothingToPrintCase {
   const char* name;
   std::string text;
+  // Standard error, whole, JOB standing for the job file's path.
+  std::string err;
 };
 
 // Shown by name in test listings.
@@ -159,26 +161,39 @@ void PrintTo(const NothingToPrintCase& c, std::ostream* out) { *out << c.name; }
 class BillprintNothingToPrintTest : public BillprintProgramTest,
                                     public ::testing::WithParamInterface<NothingToPrintCase> {};
 
-TEST_P(BillprintNothingToPrintTest, DeletesJobFileAndEndsWithStatus0) {
+// Nothing printed, the job file deleted as designed, and status 3 with one
+// line on standard error, so the caller can tell it from a printed statement.
+TEST_P(BillprintNothingToPrintTest, DeletesJobFileAndEndsWithStatus3AndOneLine) {
   {
     std::ofstream file(job_, std::ios::binary);
     file << GetParam().text;
   }
   const ProgramResult result = Billprint({job_});
-  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.status, 3) << result.standardError;
+  std::string err = GetParam().err;
+  err.replace(err.find("JOB"), 3, job_);
+  EXPECT_EQ(result.standardError, err);
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_EQ(NewJobs(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, BillprintNothingToPrintTest,
-                         ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n"},
-                                           NothingToPrintCase{"EmptyFile", ""},
-                                           NothingToPrintCase{"ByteOrderMark",
-                                                              "\xEF\xBB\xBF"
-                                                              "1\r\n0\r\n"}),
-                         [](const ::testing::TestParamInfo<NothingToPrintCase>& param) {
-                           return param.param.name;
-                         });
+const char kNamesNoLayout[] =
+    R"(billprint: line 0 of JOB names no layout ("0", "1" or "2"); nothing printed)"
+    "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, BillprintNothingToPrintTest,
+    ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n", kNamesNoLayout},
+                      NothingToPrintCase{"Kind7", "7\r\n0\r\n", kNamesNoLayout},
+                      NothingToPrintCase{"EmptyFile", "", kNamesNoLayout},
+                      NothingToPrintCase{"ByteOrderMark",
+                                         "\xEF\xBB\xBF"
+                                         "1\r\n0\r\n",
+                                         "billprint: JOB: line 0 begins with a byte order mark "
+                                         "(job files are GBK text without one), so it names no "
+                                         R"(layout ("0", "1" or "2"); nothing printed)"
+                                         "\n"}),
+    [](const ::testing::TestParamInfo<NothingToPrintCase>& param) { return param.param.name; });
 
 struct FailureCase {
   const char* name;
@@ -215,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PreviewWithoutDisplay", "tests/e2e/fixtures/preview.job",
                                   nullptr, "Cannot show the preview: no display"},
                       FailureCase{"HoldingWith41Fields", "tests/e2e/fixtures/holding-41-fields.job",
-                                  nullptr, "mdtTemp2: Field 'c_col41' not found"},
+                                  nullptr,
+                                  "line 5: holding record has 41 fields, more than 40 (mdtTemp2: "
+                                  "Field 'c_col41' not found)\n"},
                       // A print server that is not there: the statement must not be
                       // lost without a word, and the message names the server.
                       FailureCase{"NoPrintServer", "examples/fund-transaction.job",

@@ -126,8 +126,10 @@ TEST(BillprintInfoOptions, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(help.rfind("usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]]\n", 0), 0u) << help;
   EXPECT_NE(help.find("Exit status: 0 "), std::string::npos) << help;
   EXPECT_NE(help.find("\nstatus 0\n"), std::string::npos) << help;
-  EXPECT_EQ(ReadCommand("'" + kBillprint + "' --version"),
-            std::string("billprint ") + BILLPRINT_VERSION + "\n");
+  EXPECT_EQ(
+      ReadCommand("'" + kBillprint + "' --version"),
+      std::string("billprint ") + BILLPRINT_VERSION +
+          "\nLicensed under the Apache License, Version 2.0 (SPDX: Apache-2.0); no warranty.\n");
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ class JobRunTest : public ::testing::Test {
     };
     platform_.print = [this](StatementReport& report) { Use(report, "print"); };
     platform_.preview = [this](StatementReport& report) { Use(report, "preview"); };
+    platform_.noLayout = [this](const std::string& reason) { noLayoutReason_ = reason; };
     platform_.closeLauncher = [this] {
       log_.push_back(fs::exists(job_) ? "close, file kept" : "close, file gone");
     };
@@ -87,6 +88,7 @@ class JobRunTest : public ::testing::Test {
   std::string job_;
   JobRunPlatform platform_;
   std::vector<std::string> log_;
+  std::string noLayoutReason_;  // what the run said when line 0 named no layout
 
   JobLines memoContent_;
   WrappingSurface memoText_;
@@ -130,6 +132,9 @@ struct KindCase {
   JobOutcome outcome;
   std::string_view code;  // the layout created; empty: none
   int lastDataLine;
+  // Without a layout: why, as the run tells the launcher, JOB standing for
+  // the job file's path.
+  std::string noLayoutReason = "";
 };
 
 // Shown by name in test listings.
@@ -145,8 +150,12 @@ TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
   EXPECT_EQ(log_.back(), "close, file gone");
   if (c.outcome == JobOutcome::NoLayout) {
     EXPECT_EQ(log_, (Log{"disable timer", "hide", "close, file gone"}));
+    std::string reason = c.noLayoutReason;
+    reason.replace(reason.find("JOB"), 3, job_);
+    EXPECT_EQ(noLayoutReason_, reason);
     return;
   }
+  EXPECT_EQ(noLayoutReason_, "");
   EXPECT_EQ(code_, c.code);
   EXPECT_EQ(last_, c.lastDataLine);
   EXPECT_EQ(delimiterSeen_, ",");
@@ -159,12 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Kind2Previews", "2\r\n 1 \r\n\r\n\r\n\"1\"\r\n",
                                JobOutcome::Previewed, "2", 4},
                       KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, "1", 0},
-                      KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, "", 0},
-                      KindCase{"EmptyFile", "", JobOutcome::NoLayout, "", 0},
+                      KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, "", 0,
+                               R"(line 0 of JOB names no layout ("0", "1" or "2"))"},
+                      KindCase{"EmptyFile", "", JobOutcome::NoLayout, "", 0,
+                               R"(line 0 of JOB names no layout ("0", "1" or "2"))"},
                       KindCase{"ByteOrderMark",
                                "\xEF\xBB\xBF"
                                "1\r\n0\r\n",
-                               JobOutcome::NoLayout, "", 0}),
+                               JobOutcome::NoLayout, "", 0,
+                               "JOB: line 0 begins with a byte order mark (job files are GBK text "
+                               R"(without one), so it names no layout ("0", "1" or "2"))"}),
     [](const ::testing::TestParamInfo<KindCase>& param) { return param.param.name; });
 
 TEST_F(JobRunTest, MissingFileStopsBeforeAnyReport) {

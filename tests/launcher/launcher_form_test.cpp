@@ -66,7 +66,7 @@ TEST_F(LauncherFormTest, TimerFiresOnceNoEarlierThan100msAfterCreation) {
   TfrmBillPrintVORN form({job_});
   TimerEvents events(clock);
   form.tmrAutoPrint.installEventFilter(&events);
-  EXPECT_EQ(RunLauncher(form), 0);
+  EXPECT_EQ(RunLauncher(form), 3);  // line 0 names no layout
   // Time for a second firing, which must not come.
   QEventLoop wait;
   QTimer::singleShot(300, &wait, &QEventLoop::quit);
@@ -110,9 +110,30 @@ TEST_F(LauncherFormTest, FailedPrintKeepsFileUntilLauncherCloses) {
   EXPECT_FALSE(fs::exists(job_));
 }
 
+// A record no table can take is named in the box by its line and record, as
+// billprint-check names it, the table's own error after it.
+TEST_F(LauncherFormTest, RecordOfTooManyFieldsIsNamedByItsLine) {
+  std::string header = "\"1\"", trade = "\"3\"";
+  for (int i = 2; i <= 40; ++i) header += ",\"v\"";
+  for (int i = 2; i <= 43; ++i) trade += ",\"v\"";
+  // A preview: the report runs before anything asks for a printer.
+  Write(job_, "1\r\n1\r\n\r\n\r\n" + header + "\r\n\"2\",\"h\"\r\n" + trade + "\r\n");
+  TfrmBillPrintVORN form({job_});
+  EXPECT_EQ(RunLauncher(form), std::nullopt);
+  ASSERT_TRUE(box_);
+  EXPECT_TRUE(box_->text.startsWith(QString::fromUtf8(
+      "line 6: transaction record has 43 fields, more than 40 (mdtTemp3: Field 'c_col41' not "
+      "found)")))
+      << box_->text.toStdString();
+  EXPECT_TRUE(fs::exists(job_));
+  EXPECT_EQ(form.ExitStatus(), 1);
+}
+
 struct NothingToPrintCase {
   const char* name;
   std::string text;
+  // The line on standard error, JOB standing for the job file's path.
+  std::string line;
 };
 
 // Shown by name in test listings.
@@ -121,22 +142,39 @@ void PrintTo(const NothingToPrintCase& c, std::ostream* out) { *out << c.name; }
 class LauncherNothingToPrintTest : public LauncherFormTest,
                                    public ::testing::WithParamInterface<NothingToPrintCase> {};
 
-TEST_P(LauncherNothingToPrintTest, DeletesFileAndEndsWithStatus0) {
+// The designed ending (no box, the job file deleted, the launcher closed),
+// with status 3 and one line on standard error that says why.
+TEST_P(LauncherNothingToPrintTest, DeletesFileAndEndsWithStatus3AndOneLine) {
   Write(job_, GetParam().text);
   TfrmBillPrintVORN form({job_});
-  EXPECT_EQ(RunLauncher(form), 0);
+  ::testing::internal::CaptureStderr();
+  const std::optional<int> status = RunLauncher(form);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(form.ExitStatus(), 3);
   EXPECT_FALSE(box_);
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_FALSE(form.isVisible());
+  std::string line = GetParam().line;
+  line.replace(line.find("JOB"), 3, job_);
+  EXPECT_NE(err.find("billprint: " + line + "; nothing printed\n"), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, LauncherNothingToPrintTest,
-                         ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n"},
-                                           NothingToPrintCase{"EmptyFile", ""},
-                                           NothingToPrintCase{"Kind01", "01\r\n1\r\n"}),
-                         [](const ::testing::TestParamInfo<NothingToPrintCase>& param) {
-                           return param.param.name;
-                         });
+const char kNamesNoLayout[] = R"(line 0 of JOB names no layout ("0", "1" or "2"))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, LauncherNothingToPrintTest,
+    ::testing::Values(NothingToPrintCase{"Kind3", "3\r\n0\r\n", kNamesNoLayout},
+                      NothingToPrintCase{"Kind7", "7\r\n0\r\n", kNamesNoLayout},
+                      NothingToPrintCase{"EmptyFile", "", kNamesNoLayout},
+                      NothingToPrintCase{"Kind01", "01\r\n1\r\n", kNamesNoLayout},
+                      NothingToPrintCase{"ByteOrderMark",
+                                         "\xEF\xBB\xBF"
+                                         "1\r\n1\r\n",
+                                         "JOB: line 0 begins with a byte order mark (job files "
+                                         "are GBK text without one), so it names no layout "
+                                         R"(("0", "1" or "2"))"}),
+    [](const ::testing::TestParamInfo<NothingToPrintCase>& param) { return param.param.name; });
 
 TEST_F(LauncherFormTest, BlanksAroundPathAfterSuccess) {
   // The job run loads and deletes the trimmed path; closing looks only for
@@ -145,7 +183,7 @@ TEST_F(LauncherFormTest, BlanksAroundPathAfterSuccess) {
   const std::string other = (dir_ / "job.txt.keep").string();
   Write(other, "3\r\n");
   TfrmBillPrintVORN form({"  " + job_ + "  "});
-  EXPECT_EQ(RunLauncher(form), 0);
+  EXPECT_EQ(RunLauncher(form), 3);  // line 0 names no layout
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_TRUE(fs::exists(other));
 }

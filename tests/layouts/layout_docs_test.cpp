@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The layouts the manual pages and the README list are the registry's: the
-// same codes with the same names, in the same order.
+// The layouts the manual pages and the operators' guide list are the
+// registry's: the same codes with the same names, in the same order.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,12 +48,12 @@ Listed FromManualPage(const std::string& page) {
   return listed;
 }
 
-// The README's job file table lists them in line 0's row as "`<code>` <name>".
-Listed FromReadme(const std::string& readme) {
+// The operators' guide's job file table lists them in line 0's row as "`<code>` <name>".
+Listed FromJobFileTable(const std::string& guide) {
   Listed listed;
-  const std::size_t start = readme.find("| 0 | layout kind, trimmed:");
+  const std::size_t start = guide.find("| 0 | layout kind, trimmed:");
   if (start == std::string::npos) return listed;
-  const std::string row = readme.substr(start, readme.find('\n', start) - start);
+  const std::string row = guide.substr(start, guide.find('\n', start) - start);
   const std::regex entry(R"(`([^`]+)` ([a-z -]+?)[,;])");
   for (std::sregex_iterator it(row.begin(), row.end(), entry), stop; it != stop; ++it) {
     listed.emplace_back((*it)[1], (*it)[2]);
@@ -61,7 +61,7 @@ Listed FromReadme(const std::string& readme) {
   return listed;
 }
 
-TEST(LayoutDocs, ManualPagesAndReadmeListTheRegistrysLayouts) {
+TEST(LayoutDocs, ManualPagesAndOperatorsGuideListTheRegistrysLayouts) {
   const Listed registry = Registry();
   for (const char* page :
        {"programs/billprint/billprint.1.in", "programs/billprint-render/billprint-render.1.in",
@@ -69,7 +69,8 @@ TEST(LayoutDocs, ManualPagesAndReadmeListTheRegistrysLayouts) {
         "programs/billprint-check/billprint-check.1.in"}) {
     EXPECT_EQ(FromManualPage(ReadSource(page)), registry) << page;
   }
-  EXPECT_EQ(FromReadme(ReadSource("README.md")), registry) << "README.md";
+  EXPECT_EQ(FromJobFileTable(ReadSource("docs/operators-guide.md")), registry)
+      << "docs/operators-guide.md";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 #include <regex>
 
 #include "tests/support/command_output.h"
@@ -111,6 +112,21 @@ TEST(RenderCliTest, LineZeroNamingNoLayoutWritesNothing) {
   EXPECT_TRUE(folder.Names().empty());
 }
 
+// A UTF-8 byte order mark before line 0 is said in its own words.
+TEST(RenderCliTest, ByteOrderMarkBeforeLineZeroIsNamed) {
+  TempFolder folder;
+  const std::string job = folder.File("bom.job");
+  std::ofstream(job, std::ios::binary) << "\xEF\xBB\xBF"
+                                          "1\r\n0\r\n";
+  const CommandResult run = Render({"--json", folder.File("n.json"), job});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "billprint-render: " + job +
+                         ": line 0 begins with a byte order mark (job files are GBK text without "
+                         R"(one), so it names no layout ("0", "1" or "2"); nothing written)"
+                         "\n");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"bom.job"});
+}
+
 TEST(RenderCliTest, JobFailureIsOneLineOnStandardError) {
   struct Case {
     std::vector<std::string> args;
@@ -177,7 +193,10 @@ TEST(RenderCliTest, HelpNamesEveryOptionWithItsArgument) {
 TEST(RenderCliTest, VersionIsTheProjectsVersion) {
   const CommandResult run = Render({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, std::string("billprint-render ") + BILLPRINT_VERSION + "\n");
+  EXPECT_EQ(
+      run.out,
+      std::string("billprint-render ") + BILLPRINT_VERSION +
+          "\nLicensed under the Apache License, Version 2.0 (SPDX: Apache-2.0); no warranty.\n");
 }
 
 TEST(RenderCliTest, OutputThatWouldOverwriteTheJobFileIsRefused) {

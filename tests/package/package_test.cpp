@@ -125,6 +125,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
                                        "/usr/share/man/man1/billprint-check.1.gz",
                                        "/usr/share/man/man5/billprint-printers.conf.5.gz",
                                        doc + "README.md",
+                                       doc + "docs/operators-guide.md",
                                        doc + "copyright",
                                        doc + "changelog.gz"};
   // Every example job of the source tree.
@@ -145,6 +146,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDocumentation) {
                                                  "/usr/share/man/man5",
                                                  "/usr/share/doc",
                                                  "/usr/share/doc/billprint",
+                                                 "/usr/share/doc/billprint/docs",
                                                  "/usr/share/doc/billprint/examples"};
   // billprint-render's PNG module, in a folder of its own under the
   // library folder.
@@ -282,6 +284,7 @@ TEST(CmakeInstall, PutsEverythingUnderThePrefixGiven) {
         "share/man/man1/billprint.1.gz", "share/man/man1/billprint-render.1.gz",
         "share/man/man1/billprint-batch.1.gz", "share/man/man1/billprint-check.1.gz",
         "share/man/man5/billprint-printers.conf.5.gz", "share/doc/billprint/README.md",
+        "share/doc/billprint/docs/operators-guide.md",
         "share/doc/billprint/copyright", "share/doc/billprint/changelog.gz",
         "share/doc/billprint/examples/fund-transaction.job"}) {
     EXPECT_TRUE(FileExists(prefix + "/" + path)) << path;
