@@ -5,6 +5,7 @@
 //   billprint-check -h | --help | -V | --version
 // Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <new>
 #include <optional>
@@ -176,9 +177,21 @@ int main(int argc, char** argv) {
   billprint::JobSource source(options.jobs, options.lists, 0, 1);
   source.SortFolders();
   // Characters no installed face draws are warnings (the fonts are opened
-  // on the first character that needs them).
-  const billprint::UncoveredFn uncovered = [](std::string_view character) {
-    return billprint::FontChain::Shared().UncoveredIn(character);
+  // on the first character that needs them). Fonts that cannot be opened
+  // (not installed, or no memory to map them) leave that one check out,
+  // said once; every other check goes on.
+  bool fontsMissing = false;
+  const billprint::UncoveredFn uncovered = [&fontsMissing](std::string_view character) {
+    if (fontsMissing) return char32_t{0};
+    try {
+      return billprint::FontChain::Shared().UncoveredIn(character);
+    } catch (const std::exception& error) {
+      fontsMissing = true;
+      std::fprintf(stderr,
+                   "billprint-check: characters no installed font has are not looked for: %s\n",
+                   error.what());
+      return char32_t{0};
+    }
   };
   long checked = 0;
   long withProblems = 0;
