@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "common/billprint_error.h"
+#include "common/file_kind.h"
 
 namespace billprint {
 namespace {
@@ -64,12 +65,11 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-const char* KindOf(mode_t mode) {
+// "it is a FIFO, not a regular file", ...
+std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  return "it is not a regular file";
+  const std::string kind = FileKindName(mode);
+  return kind.rfind("a ", 0) == 0 ? "it is " + kind + ", not a regular file" : "it is " + kind;
 }
 
 // Why path cannot be opened: the system's reason, and for a link the place

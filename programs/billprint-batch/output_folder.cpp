@@ -13,19 +13,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/file_kind.h"
 #include "job/job_names.h"
 
 namespace billprint {
 
 namespace {
 
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "something that is not a regular file";
-}
 
 // The PDF's first and last bytes: "%PDF-" at the start and the end-of-file
 // mark in the last bytes, followed at most by a line end.
@@ -138,13 +132,13 @@ int PdfPageCount(const std::string& path) {
 PdfAtName InspectPdf(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return {};  // missing, or a link to nothing
-  if (!S_ISREG(info.st_mode)) return {PdfAtName::kNotAFile, KindOf(info.st_mode)};
+  if (!S_ISREG(info.st_mode)) return {PdfAtName::kNotAFile, FileKindName(info.st_mode)};
   // Without blocking should the name have become a FIFO since.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {PdfAtName::kIncomplete, {}};
   PdfAtName found{PdfAtName::kIncomplete, {}};
   if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-    found = {PdfAtName::kNotAFile, KindOf(info.st_mode)};
+    found = {PdfAtName::kNotAFile, FileKindName(info.st_mode)};
   } else if (S_ISREG(info.st_mode) && HasPdfEnds(fd, info.st_size)) {
     found.state = PdfAtName::kComplete;
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/billprint_error.h"
+#include "common/file_kind.h"
 #include "common/gbk_codec.h"
 #include "output/pdf/pdf_password.h"
 
@@ -27,13 +28,6 @@ void KeepSecretsFromCoreFiles() {
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-const char* KindOfFile(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "something else";
-}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -62,7 +56,7 @@ SecretText ReadSecretFile(const std::string& path, const std::string& what) {
     throw UsageError("Cannot open " + what + " " + path + ": " + std::strerror(errno));
   }
   if (!S_ISREG(named.st_mode)) {
-    throw UsageError(what + " " + path + " is not a regular file (" + KindOfFile(named.st_mode) +
+    throw UsageError(what + " " + path + " is not a regular file (" + FileKindName(named.st_mode) +
                      ")");
   }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
