@@ -3,8 +3,8 @@
 # Runs the GNU parallel recipe (deploy/gnu-parallel) on two shards and checks
 # that it exits with billprint-batch's own statuses, the worst shard's: 3 when
 # jobs failed (a holding record of 41 fields), in one shard or in both (not
-# the count of failed shards), 0 when every job is good, and 2 for a command
-# line it cannot use.
+# the count of failed shards), 0 when every job is good, 1 when a shard was
+# stopped or killed (before 3), and 2 for a command line it cannot use.
 #   parallel_recipe_exit_status.sh BILLPRINT_BATCH GOOD_JOB BAD_JOB
 set -uo pipefail
 
@@ -52,6 +52,20 @@ run both-bad
 [ "$(failed_shards both-bad)" -eq 2 ] || fail "expected failed jobs in both shards"
 [ "$status" -eq 3 ] || fail "failed jobs in both shards: status $status, expected 3"
 
+# A shard stopped (1) outranks one with failed jobs (3), and a shard killed by
+# a signal counts as stopped: shards played by a stand-in that ends as told.
+for case in "1 3 1" "3 0 3" "0 0 0" "KILL 3 1"; do
+  read -r first second expected <<< "$case"
+  end0="exit $first"
+  [ "$first" != KILL ] || end0='kill -KILL $$'
+  printf '#!/bin/sh\nwhile [ "$1" != --shard ]; do shift; done\n[ "$2" = 0/2 ] && %s\nexit %s\n' \
+    "$end0" "$second" > "$work/stand-in"
+  chmod +x "$work/stand-in"
+  BILLPRINT_BATCH="$work/stand-in" "$recipe" 2 "$work/good" "$work/stand-in-out" > /dev/null 2>&1
+  status=$?
+  [ "$status" -eq "$expected" ] || fail "shards ending $first and $second: status $status, expected $expected"
+done
+
 # Bad usage, the recipe's own or an option every shard refuses: 2.
 "$recipe" 2 "$work/good" > "$work/usage.log" 2>&1
 [ $? -eq 2 ] || fail "missing OUT_FOLDER: expected status 2"
@@ -59,4 +73,4 @@ run both-bad
 [ $? -eq 2 ] || fail "SHARDS \"zero\": expected status 2"
 "$recipe" 2 "$work/good" "$work/usage-out" --no-such-option > "$work/usage.log" 2>&1
 [ $? -eq 2 ] || fail "an option billprint-batch refuses: expected status 2"
-echo "run-shards.sh exits 0 all good, 3 with failed jobs in one or both shards, 2 for bad usage"
+echo "run-shards.sh exits 0 all good, 3 with failed jobs in one or both shards, 1 stopped before 3, 2 for bad usage"
