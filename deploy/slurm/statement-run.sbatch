@@ -11,7 +11,9 @@
 # complete PDFs are skipped, and each task adds to its shard's report, so the
 # lines of the earlier runs ("printed" with their page counts) are kept.
 # Slurm's SIGTERM at a time limit stops the workers cleanly. BILLPRINT_BATCH
-# names the program (default: billprint-batch on PATH).
+# names the program (default: billprint-batch on PATH). Every task runs
+# billprint-batch --check, as the other recipes do: a job with problems fails
+# (reported "failed") instead of printing placeholder words.
 #
 # A task's exit code (sacct -j JOBID -o JobID,State,ExitCode) is
 # billprint-batch's status: 0 done; 3 the shard went through with failed
@@ -34,5 +36,5 @@ count="${SLURM_ARRAY_TASK_COUNT:?not started by sbatch --array}"
 mkdir -p "$out/reports"
 # exec: Slurm's signals reach billprint-batch itself.
 exec "${BILLPRINT_BATCH:-billprint-batch}" --out "$out" --shard "$index/$count" \
-  --jobs "${SLURM_CPUS_PER_TASK:-2}" --append-report "$out/reports/shard-$index-of-$count.jsonl" \
+  --jobs "${SLURM_CPUS_PER_TASK:-2}" --check --append-report "$out/reports/shard-$index-of-$count.jsonl" \
   "$@" "$jobs"

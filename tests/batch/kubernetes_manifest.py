@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
 # Checks deploy/kubernetes/statement-run.yaml without a cluster: it is valid
-# YAML holding an Indexed Job whose shard count agrees in every place, whose
+# YAML holding an Indexed Job whose shard count agrees in its two places
+# (completions and the container's SHARDS, which the arguments read), whose
 # report name is the one the README gives, and whose pod failure policy
 # matches what the real billprint-batch exits with: a shard with a failed
 # statement fails its index without a retry, bad usage fails the Job, and a
@@ -45,12 +46,20 @@ container = next(c for c in pod["containers"] if c["name"] == "billprint-batch")
 args = container["args"]
 if container["command"] != ["billprint-batch"]:
     fail(f"command {container['command']}")
+# The container's count is its env entry SHARDS, the same as completions;
+# the arguments read it rather than repeat it.
+env_entries = {e["name"]: e for e in container.get("env", [])}
+if "SHARDS" not in env_entries or env_entries["SHARDS"].get("value") != str(shards):
+    fail(f"env SHARDS {env_entries.get('SHARDS')} with {shards} completions")
 shard = args[args.index("--shard") + 1]
-if shard != f"$(JOB_COMPLETION_INDEX)/{shards}":
-    fail(f"--shard {shard} with {shards} completions")
+if shard != "$(JOB_COMPLETION_INDEX)/$(SHARDS)":
+    fail(f"--shard {shard}: the count should come from $(SHARDS)")
 report = args[args.index("--append-report") + 1]
-if report != f"/statements/out/reports/shard-$(JOB_COMPLETION_INDEX)-of-{shards}.jsonl":
+if report != "/statements/out/reports/shard-$(JOB_COMPLETION_INDEX)-of-$(SHARDS).jsonl":
     fail(f"report {report}: the README names OUT/reports/shard-I-of-N.jsonl")
+# Every recipe renders the same jobs: each checks them first.
+if "--check" not in args:
+    fail("the shards run without --check, unlike the other recipes")
 
 # The rules in order, as Kubernetes reads them: the first that matches acts.
 rules = spec["podFailurePolicy"]["rules"]
