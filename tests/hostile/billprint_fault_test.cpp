@@ -122,7 +122,8 @@ TEST_F(BillprintFault, JobFileInAReadOnlyFolderStaysAndTheProgramEndsNormally) {
     SCOPED_TRACE(std::string("layout kind ") + kind);
     const std::string job = readOnly + "/job-" + kind + ".txt";
     const ProgramResult result = Billprint({job}, /*asNobody=*/true);
-    EXPECT_EQ(result.status, 0) << result.standardError;
+    // A job naming no layout ends with status 3, a printed one with 0.
+    EXPECT_EQ(result.status, std::string(kind) == "3" ? 3 : 0) << result.standardError;
     EXPECT_TRUE(fs::exists(job));
   }
 }

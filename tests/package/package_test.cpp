@@ -214,7 +214,9 @@ TEST_F(DebianPackage, EveryProgramAnswersVersionWithThePackageVersion) {
     const std::string name = program.path().filename().string();
     const CommandResult shown = RunCommand(program.path().string(), {"--version"});
     EXPECT_EQ(shown.status, 0) << name << ": " << shown.err;
-    EXPECT_EQ(shown.out, name + " " + version + "\n");
+    // The first line names the program and its version; the licence follows.
+    EXPECT_EQ(shown.out.substr(0, shown.out.find('\n') + 1), name + " " + version + "\n");
+    EXPECT_NE(shown.out.find("Apache License, Version 2.0"), std::string::npos) << name;
   }
   EXPECT_GE(programs, 4);
 }
