@@ -102,8 +102,14 @@ TEST_F(BillprintFault, ServerStoppingWhileTheStatementIsPrintedIsAnErrorAndKeeps
   const ProgramResult result = Billprint({job});
   stopper.join();
   EXPECT_TRUE(FailedCleanly(result)) << "status " << result.status << ": " << result.standardError;
-  // The printer had been chosen: the error is about sending the job to it.
-  EXPECT_NE(result.standardError.find("pdffile"), std::string::npos) << result.standardError;
+  // Mostly the printer has been chosen by then and the error is about
+  // sending the job to it; a program slow to start (a sanitizer build on a
+  // busy machine) meets the stopped server while choosing it. Either way the
+  // job fails cleanly and is kept.
+  const bool sending = result.standardError.find("pdffile") != std::string::npos;
+  const bool choosing =
+      result.standardError.find("Cannot reach the print server") != std::string::npos;
+  EXPECT_TRUE(sending || choosing) << result.standardError;
   EXPECT_TRUE(fs::exists(job));
   EXPECT_FALSE(fs::exists(server_.PrintedPdf()));
 }
