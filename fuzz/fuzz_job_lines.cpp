@@ -4,7 +4,7 @@
 // file path; the job lines are checked against a plain reading of the line
 // rules (text ends at the first NUL; CR LF, LF and CR end a line; an empty last
 // line does not count; a line keeps at most 4096 bytes, never half a
-// double-byte character).
+// double-byte or four-byte character).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/billprint_error.h"
+#include "common/gbk_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "job/command_line.h"
@@ -24,15 +25,12 @@ namespace {
 
 using billprint::JobLines;
 
-bool IsLead(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value >= 0x81 && value <= 0xFE;
-}
-
+// A character is one byte, a double-byte pair or a GB18030 four-byte
+// sequence, by the byte rule every part of billprint keeps.
 std::string CutLine(const std::string& line) {
   std::size_t kept = 0;
   while (kept < line.size()) {
-    const std::size_t length = IsLead(line[kept]) && kept + 1 < line.size() ? 2 : 1;
+    const std::size_t length = billprint::GbkCharLength(line, kept);
     if (kept + length > JobLines::kMaxLineBytes) break;
     kept += length;
   }
