@@ -16,7 +16,6 @@
 
 namespace {
 
-using billprint::IsGbkLeadByte;
 using billprint::MailingLabel;
 
 class FuzzLabel : public MailingLabel {
@@ -41,8 +40,8 @@ char AsciiUpper(char byte) {
 bool HoldsNoQuote(std::string_view value, char quote) {
   std::size_t i = 0;
   while (i < value.size()) {
-    if (IsGbkLeadByte(static_cast<unsigned char>(value[i])) && i + 1 < value.size()) {
-      i += 2;
+    if (const std::size_t length = billprint::GbkCharLength(value, i); length > 1) {
+      i += length;
       continue;
     }
     if (AsciiUpper(value[i]) == AsciiUpper(quote)) return false;
@@ -62,9 +61,7 @@ void CheckDisplayLines(const billprint::WrappingSurface& surface, std::string_vi
     std::string_view line = surface.Line(i);
     joined.append(line);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    const bool oneCharacter =
-        line.size() <= 1 ||
-        (line.size() == 2 && IsGbkLeadByte(static_cast<unsigned char>(line[0])));
+    const bool oneCharacter = line.size() <= 1 || billprint::GbkCharLength(line, 0) == line.size();
     FUZZ_CHECK(oneCharacter || billprint::WrappingSurface::TextWidth(line) <=
                                    billprint::WrappingSurface::kClientWidthPx);
   }

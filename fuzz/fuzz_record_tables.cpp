@@ -21,7 +21,6 @@ namespace {
 using billprint::RecordTable;
 
 bool IsBlank(char byte) { return static_cast<unsigned char>(byte) <= 32; }
-bool IsLead(char byte) { return billprint::IsGbkLeadByte(static_cast<unsigned char>(byte)); }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -29,10 +28,10 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// Offset of the first delimiter that is not the second half of a double-byte
-// character, npos if none.
+// Offset of the first delimiter that is not inside a double-byte or
+// four-byte character, npos if none.
 std::size_t FindDelimiter(std::string_view text, char delimiter) {
-  for (std::size_t i = 0; i < text.size(); i += IsLead(text[i]) && i + 1 < text.size() ? 2 : 1) {
+  for (std::size_t i = 0; i < text.size(); i += billprint::GbkCharLength(text, i)) {
     if (text[i] == delimiter) return i;
   }
   return std::string_view::npos;
@@ -41,7 +40,7 @@ std::size_t FindDelimiter(std::string_view text, char delimiter) {
 std::string_view Cut300(std::string_view value) {
   std::size_t kept = 0;
   while (kept < value.size()) {
-    const std::size_t length = IsLead(value[kept]) && kept + 1 < value.size() ? 2 : 1;
+    const std::size_t length = billprint::GbkCharLength(value, kept);
     if (kept + length > RecordTable::kCellBytes) break;
     kept += length;
   }
