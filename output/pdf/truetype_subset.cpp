@@ -123,6 +123,16 @@ TrueTypeGlyphs::TrueTypeGlyphs(const std::string& file, unsigned faceIndex) : fi
   os2_ = tables_.count("OS/2") != 0 ? ReadTable("OS/2", 0) : std::string();
   post_ = tables_.count("post") != 0 ? ReadTable("post", 0).substr(0, 32) : std::string();
   post_.resize(32, '\0');
+  // The hinting programs go into every subset as they are: a glyph's
+  // instructions call the font program's functions and read its control
+  // values, and the control program runs before every glyph is drawn, so an
+  // interpreter that hints (a printer's, after pdftops) needs all three. They
+  // are small (HanaMin's 680 bytes together, WenQuanYi's 4, AR PL UMing has
+  // none), while stripping the glyphs' instructions instead would save
+  // nothing with the installed faces, whose glyphs carry none.
+  for (const char* tag : {"cvt ", "fpgm", "prep"}) {
+    if (tables_.count(tag) != 0) hinting_.emplace_back(tag, ReadTable(tag, 0));
+  }
   PutU32(post_, 0, 0x00030000);  // no glyph names
   glyphCount_ = U16(maxp_, 4);
   const std::string loca = ReadTable("loca", 0);
@@ -207,7 +217,16 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
   result.newGlyphOf.reserve(glyphs.size());
   for (const std::uint32_t glyph : glyphs) result.newGlyphOf.push_back(add(glyph));
   for (std::size_t i = 0; i < order.size(); ++i) {
-    ForEachComponent(Glyph(order[i]), [&](std::size_t at) { add(U16(Glyph(order[i]), at)); });
+    ForEachComponent(Glyph(order[i]), [&](std::size_t at) {
+      const std::uint16_t part = U16(Glyph(order[i]), at);
+      if (part >= glyphCount_) {
+        throw BillprintError("The font file " + file_ + " is damaged: glyph " +
+                             std::to_string(order[i]) + " is made of glyph " +
+                             std::to_string(part) + ", past its last glyph " +
+                             std::to_string(glyphCount_ - 1));
+      }
+      add(part);
+    });
   }
 
   std::string glyf;
@@ -241,6 +260,10 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
                              {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
                              {"maxp", &maxp}, {"post", &post_}};
   if (!os2_.empty()) tables.insert(tables.begin(), {"OS/2", &os2_});
+  for (const auto& [tag, data] : hinting_) tables.push_back({tag.c_str(), &data});
+  // The directory is sorted by tag.
+  std::sort(tables.begin(), tables.end(),
+            [](const Out& a, const Out& b) { return std::memcmp(a.tag, b.tag, 4) < 0; });
   const auto count = static_cast<std::uint16_t>(tables.size());
   std::uint16_t power = 1;
   std::uint16_t log2 = 0;

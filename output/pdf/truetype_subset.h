@@ -10,10 +10,12 @@
 // A subset holds the missing glyph (0), the glyphs asked for in their order,
 // and the parts of composite glyphs after them; its tables are those a PDF
 // reader needs of an embedded CID TrueType font (head, hhea, maxp, OS/2,
-// hmtx, loca, glyf, a post table without names and an empty cmap).
+// hmtx, loca, glyf, a post table without names and an empty cmap) and the
+// face's hinting programs (cvt, fpgm, prep) that its glyphs' instructions use.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace billprint {
@@ -32,7 +34,8 @@ class TrueTypeGlyphs {
   TrueTypeGlyphs(const TrueTypeGlyphs&) = delete;
   TrueTypeGlyphs& operator=(const TrueTypeGlyphs&) = delete;
 
-  // Throws BillprintError when the file cannot be read.
+  // Throws BillprintError when the file cannot be read, or when a composite
+  // glyph is made of a glyph past the face's last.
   FontSubset Subset(const std::vector<std::uint32_t>& glyphs);
 
  private:
@@ -48,7 +51,8 @@ class TrueTypeGlyphs {
   int fd_ = -1;
   std::unordered_map<std::string, Table> tables_;
   std::string head_, hhea_, maxp_, os2_, post_;
-  std::vector<std::uint32_t> locations_;  // numGlyphs + 1 offsets into glyf
+  std::vector<std::pair<std::string, std::string>> hinting_;  // cvt, fpgm, prep: tag, bytes
+  std::vector<std::uint32_t> locations_;                      // numGlyphs + 1 offsets into glyf
   std::vector<std::uint16_t> advances_;
   std::vector<std::int16_t> sideBearings_;
   std::uint32_t glyphCount_ = 0;
