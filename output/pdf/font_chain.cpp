@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
@@ -21,6 +22,60 @@ bool HasFamily(FcPattern* pattern, const std::string& family) {
 
 }  // namespace
 
+namespace {
+
+// The report font as the painter's font matching finds it (the regular face
+// of its family).
+bool MatchFace(FcConfig* config, const std::string& family, FontChain::FaceFile& face) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* file = nullptr;
+  int index = 0;
+  const bool found =
+      HasFamily(match, family) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  if (found) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    face = {family, reinterpret_cast<const char*>(file), static_cast<unsigned>(index)};
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+// A fallback face: the installed faces of exactly that family, listed
+// (far cheaper than matching); the first by file and index.
+bool ListFace(FcConfig* config, const std::string& family, FontChain::FaceFile& face) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = FcFontList(config, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (set == nullptr) return false;
+  bool found = false;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    const FontChain::FaceFile candidate{family, reinterpret_cast<const char*>(file),
+                                        static_cast<unsigned>(index)};
+    if (!found || std::tie(candidate.path, candidate.index) < std::tie(face.path, face.index)) {
+      face = candidate;
+      found = true;
+    }
+  }
+  FcFontSetDestroy(set);
+  return found;
+}
+
+}  // namespace
+
 // Looked up in a fontconfig configuration of its own, destroyed after: the
 // process's default one belongs to whoever else uses fontconfig (Qt).
 std::vector<FontChain::FaceFile> FontChain::InstalledFaces() {
@@ -28,21 +83,11 @@ std::vector<FontChain::FaceFile> FontChain::InstalledFaces() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return faces;
   for (const std::string& family : FontChain::Families()) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) continue;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (HasFamily(match, family) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      faces.push_back({family, reinterpret_cast<const char*>(file), static_cast<unsigned>(index)});
+    FontChain::FaceFile face;
+    const bool report = &family == &FontChain::Families().front();
+    if (report ? MatchFace(config, family, face) : ListFace(config, family, face)) {
+      faces.push_back(std::move(face));
     }
-    FcPatternDestroy(match);
   }
   FcConfigDestroy(config);
   return faces;
