@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 namespace billprint {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/billprint-render/pdf_form_options.h"
+#include "render/pdf_form_options.h"
 
 namespace billprint {
 

@@ -10,7 +10,7 @@
 #include "common/json_string.h"
 #include "job/file_name_text.h"
 #include "programs/billprint-batch/progress_line.h"
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 namespace billprint {
 

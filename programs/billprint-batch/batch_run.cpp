@@ -25,8 +25,8 @@
 #include "programs/billprint-batch/run_lock.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
-#include "programs/billprint-render/render_options.h"
-#include "programs/billprint-render/statement_passwords.h"
+#include "render/render_options.h"
+#include "render/statement_passwords.h"
 
 namespace billprint {
 namespace {

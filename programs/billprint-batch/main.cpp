@@ -9,7 +9,7 @@
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_options.h"
 #include "programs/billprint-batch/batch_run.h"
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 int main(int argc, char** argv) {
   billprint::BatchOptions options;

@@ -24,7 +24,7 @@
 #include "output/pdf/pdf_page_writer.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
-#include "programs/billprint-render/statement_passwords.h"
+#include "render/statement_passwords.h"
 
 namespace billprint {
 namespace {

@@ -9,8 +9,8 @@
 #include "common/billprint_error.h"
 #include "job/file_name_text.h"
 #include "output/files/output_file.h"
-#include "programs/billprint-render/output_paths.h"
-#include "programs/billprint-render/render_options.h"
+#include "render/output_paths.h"
+#include "render/render_options.h"
 
 namespace billprint {
 namespace {

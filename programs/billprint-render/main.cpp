@@ -24,10 +24,10 @@
 #include "output/files/page_writer.h"
 #include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "programs/billprint-render/output_paths.h"
+#include "render/output_paths.h"
 #include "programs/billprint-render/png_pages.h"
-#include "programs/billprint-render/render_options.h"
-#include "programs/billprint-render/statement_passwords.h"
+#include "render/render_options.h"
+#include "render/statement_passwords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line of billprint-render.
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "job/program_options.h"
-#include "programs/billprint-render/pdf_form_options.h"
+#include "render/pdf_form_options.h"
 #include "statement/report_parameters.h"
 
 namespace billprint {

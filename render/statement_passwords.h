@@ -15,7 +15,7 @@
 #include "job/render_job.h"
 #include "output/pdf/pdf_page_writer.h"
 #include "output/pdf/pdf_password.h"
-#include "programs/billprint-render/pdf_form_options.h"
+#include "render/pdf_form_options.h"
 
 namespace billprint {
 

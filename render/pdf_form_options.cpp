@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-render/pdf_form_options.h"
+#include "render/pdf_form_options.h"
 
 #include <charconv>
 

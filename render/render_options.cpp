@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-render/statement_passwords.h"
+#include "render/statement_passwords.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "programs/billprint-render/render_options.h"
+#include "render/render_options.h"
 
 namespace billprint {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/billprint-render/output_paths.h"
+#include "render/output_paths.h"
 
 #include <filesystem>
 #include <system_error>
