@@ -17,8 +17,8 @@ void Call(const std::function<void()>& step) {
 
 }  // namespace
 
-JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
-                  const JobRunPlatform& platform) {
+JobRunEnding RunJob(const std::vector<std::string>& args, LauncherData launcher,
+                    const JobRunPlatform& platform) {
   Call(platform.disableTimer);
   Call(platform.hideTaskbarWindow);
 
@@ -29,7 +29,7 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
   launcher.delimiter = job.delimiter;
   launcher.quote = job.quote;
 
-  JobOutcome outcome = JobOutcome::NoLayout;
+  JobRunEnding outcome = JobRunEnding::NoLayout;
   if (const LayoutEntry* layout = ReadLayout(launcher.memoContent)) {
     ReportParameters parameters;
     parameters.jobLines = &launcher.memoContent;
@@ -52,10 +52,10 @@ JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
     if (report) {
       if (ReadPreviewMode(launcher.memoContent)) {
         if (platform.preview) platform.preview(*report);
-        outcome = JobOutcome::Previewed;
+        outcome = JobRunEnding::Previewed;
       } else {
         if (platform.print) platform.print(*report);
-        outcome = JobOutcome::Printed;
+        outcome = JobRunEnding::Printed;
       }
     }
   } else if (platform.noLayout) {

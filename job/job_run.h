@@ -23,7 +23,7 @@
 
 namespace billprint {
 
-enum class JobOutcome { Printed, Previewed, NoLayout };
+enum class JobRunEnding { Printed, Previewed, NoLayout };
 
 struct JobRunPlatform {
   std::function<void()> disableTimer;
@@ -57,7 +57,7 @@ struct LauncherData {
 };
 
 // args are the arguments after the program's name.
-JobOutcome RunJob(const std::vector<std::string>& args, LauncherData launcher,
-                  const JobRunPlatform& platform);
+JobRunEnding RunJob(const std::vector<std::string>& args, LauncherData launcher,
+                    const JobRunPlatform& platform);
 
 }  // namespace billprint

@@ -39,24 +39,26 @@ BatchReport::~BatchReport() {
 }
 
 void BatchReport::Add(const JobOutcome& outcome) {
-  if (outcome.status == "printed") ++printed_;
-  if (outcome.status == "skipped") ++skipped_;
-  if (outcome.status == "failed") ++failed_;
-  if (outcome.status == "no-layout") ++noLayout_;
+  if (outcome.status == JobStatus::Printed) ++printed_;
+  if (outcome.status == JobStatus::Skipped) ++skipped_;
+  if (outcome.status == JobStatus::Failed) ++failed_;
+  if (outcome.status == JobStatus::NoLayout) ++noLayout_;
   if (file_ != nullptr) {
     // A name that is not UTF-8 comes as GBK text with its exact bytes beside it.
     std::string line = "{";
     AppendJsonFileName(line, "job", outcome.job);
     line += ", ";
     // A job that names no layout has no PDF, now or after any number of runs.
-    if (outcome.status == "no-layout") {
+    if (outcome.status == JobStatus::NoLayout) {
       line += "\"pdf\": null";
     } else {
       AppendJsonFileName(line, "pdf", outcome.pdf);
     }
-    line += ", \"status\": \"" + outcome.status + "\", \"pages\": ";
+    line += ", \"status\": \"";
+    line += JobStatusName(outcome.status);
+    line += "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
-    if (encrypted_ && outcome.status == "printed") line += ", \"encrypted\": true";
+    if (encrypted_ && outcome.status == JobStatus::Printed) line += ", \"encrypted\": true";
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);
     line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";
@@ -67,7 +69,9 @@ void BatchReport::Add(const JobOutcome& outcome) {
   }
   // A job that names no layout is no failure of the run, but nothing of it
   // is rendered: it is named as a failed job is.
-  if (outcome.status == "failed" || outcome.status == "no-layout") TellFailure(outcome);
+  if (outcome.status == JobStatus::Failed || outcome.status == JobStatus::NoLayout) {
+    TellFailure(outcome);
+  }
   ShowProgress(false);
 }
 

@@ -8,13 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "job/job_status.h"
+
 namespace billprint {
 
 struct JobOutcome {
   std::string job;
   std::string pdf;
-  std::string status;  // "printed", "skipped", "failed", "no-layout"
-  int pages = -1;      // -1: not known (null in the report)
+  JobStatus status = JobStatus::Failed;
+  int pages = -1;  // -1: not known (null in the report)
   std::string message;
   long long ms = 0;
 };

@@ -70,13 +70,13 @@ int WorkerCount(const BatchOptions& options, WorkerSettings& settings) {
 bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   const PdfAtName existing = InspectPdf(outcome.pdf);
   if (existing.state == PdfAtName::kNotAFile) {
-    outcome.status = "failed";
+    outcome.status = JobStatus::Failed;
     outcome.message =
         "the PDF name " + outcome.pdf + " is taken by " + existing.what + ", not a regular file";
     return false;
   }
   if (!options.force && existing.state == PdfAtName::kComplete) {
-    outcome.status = "skipped";
+    outcome.status = JobStatus::Skipped;
     outcome.message = "the PDF is already complete";
     // As a printed line would tell them (null when the file does not say).
     outcome.pages = PdfPageCount(outcome.pdf);
@@ -177,14 +177,14 @@ int RunBatch(const BatchOptions& options) {
       JobOutcome outcome;
       outcome.job = entry->path;
       if (!entry->error.empty()) {
-        outcome.status = "failed";
+        outcome.status = JobStatus::Failed;
         outcome.message = entry->error;
         report->Add(outcome);
         continue;
       }
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
       if (!claimed.Claim(outcome.pdf)) {
-        outcome.status = "failed";
+        outcome.status = JobStatus::Failed;
         outcome.message =
             "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
         report->Add(outcome);

@@ -20,7 +20,6 @@ namespace billprint {
 
 namespace {
 
-
 // The PDF's first and last bytes: "%PDF-" at the start and the end-of-file
 // mark in the last bytes, followed at most by a line end.
 bool HasPdfEnds(int fd, off_t size) {

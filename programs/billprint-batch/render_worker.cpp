@@ -80,17 +80,17 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
     const bool onlyNoLayout =
         check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
-    if (!check.Clean() && !onlyNoLayout) return {"failed", 0, CheckSummary(check)};
+    if (!check.Clean() && !onlyNoLayout) return {JobStatus::Failed, 0, CheckSummary(check)};
   }
   ReportParameters parameters;
   parameters.delimiter.assign(1, settings.delimiter);
   parameters.quote.assign(1, settings.quote);
   parameters.printDate = settings.printDate;
   RenderJob job(request.jobPath, parameters);
-  if (!job.HasLayout()) return {"no-layout", 0, job.NoLayoutReason("")};
+  if (!job.HasLayout()) return {JobStatus::NoLayout, 0, job.NoLayoutReason("")};
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
-    return {"failed", 0, "the PDF would overwrite the job file"};
+    return {JobStatus::Failed, 0, "the PDF would overwrite the job file"};
   }
   PdfForm form = settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{};
   // Characters no installed face has print as the missing glyph, which an
@@ -103,7 +103,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   }
   if (form.archival && !uncovered.empty()) {
     return {
-        "failed", 0,
+        JobStatus::Failed, 0,
         UncoveredLineMessage(uncovered.front()) + "; an archival PDF cannot show a missing glyph"};
   }
   int pages = 0;
@@ -124,7 +124,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     beforeRename({pages, identity->first, identity->second});
   }
   pdf.Commit();
-  return {"printed", pages, {}};
+  return {JobStatus::Printed, pages, {}};
 }
 
 // Closes every descriptor but the standard ones and the worker's two pipes,
@@ -151,7 +151,7 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
   } catch (const std::exception& error) {
     // As billprint-render words it ("Out of memory" too: everything the job
     // held is given back by now, and the worker goes on).
-    return {"failed", 0, ErrorTextUtf8(error)};
+    return {JobStatus::Failed, 0, ErrorTextUtf8(error)};
   }
 }
 
@@ -201,8 +201,9 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
                                    std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
         });
     // Answered even when a stop came meanwhile: the run reports what was done.
-    const bool answered = WriteMessage(
-        outcomeFd, {outcome.status, std::to_string(outcome.pages), CutForPipe(outcome.message)});
+    const bool answered =
+        WriteMessage(outcomeFd, {std::string(JobStatusName(outcome.status)),
+                                 std::to_string(outcome.pages), CutForPipe(outcome.message)});
     g_busy = 0;
     if (g_stop != 0 || !answered) break;
   }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "job/job_status.h"
+
 namespace billprint {
 
 class StatementPasswords;
@@ -35,7 +37,7 @@ struct RenderRequest {
 };
 
 struct RenderOutcome {
-  std::string status;  // "printed", "failed" or "no-layout"
+  JobStatus status = JobStatus::Failed;
   int pages = 0;
   std::string message;  // UTF-8
 };

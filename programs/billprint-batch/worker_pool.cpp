@@ -159,7 +159,7 @@ bool WorkerPool::Send(int slot, const RenderRequest& request, JobOutcome& outcom
   // unread: the job goes to a fresh one.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (worker.pid < 0 && !Spawn(worker)) {
-      outcome.status = "failed";
+      outcome.status = JobStatus::Failed;
       outcome.message = std::string("Cannot start a worker process: ") + std::strerror(errno);
       return false;
     }
@@ -172,7 +172,7 @@ bool WorkerPool::Send(int slot, const RenderRequest& request, JobOutcome& outcom
     }
     Reap(worker);
   }
-  outcome.status = "failed";
+  outcome.status = JobStatus::Failed;
   outcome.message = "no worker process took the job";
   return false;
 }
@@ -202,12 +202,12 @@ JobOutcome WorkerPool::Unanswered(const Worker& worker, const std::string& why) 
   if (worker.renaming && stat(outcome.pdf.c_str(), &info) == 0 &&
       info.st_dev == worker.renaming->device && info.st_ino == worker.renaming->inode &&
       IsCompletePdf(outcome.pdf)) {
-    outcome.status = "printed";
+    outcome.status = JobStatus::Printed;
     outcome.pages = worker.renaming->pages;
     outcome.message.clear();
     return outcome;
   }
-  outcome.status = "failed";
+  outcome.status = JobStatus::Failed;
   outcome.pages = -1;
   outcome.message = why;
   return outcome;
@@ -230,8 +230,8 @@ void WorkerPool::ReadFrom(Worker& worker, std::vector<JobOutcome>& done,
   JobOutcome outcome = worker.job;
   int pages = 0;
   if (message && message->size() == 3 && ParseNumber((*message)[1], pages)) {
-    outcome.status = (*message)[0];
-    outcome.pages = outcome.status == "printed" ? pages : -1;
+    outcome.status = JobStatusNamed((*message)[0]).value_or(JobStatus::Failed);
+    outcome.pages = outcome.status == JobStatus::Printed ? pages : -1;
     outcome.message = (*message)[2];
   } else {
     const std::string how = Reap(worker);

@@ -93,9 +93,9 @@ std::map<std::string, std::string> RunJobFile(const std::string& path,
   std::vector<std::string> args = {path};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   try {
-    const JobOutcome outcome =
+    const JobRunEnding outcome =
         RunJob(args, LauncherData{memoContent, memoText, delimiter, quote}, platform);
-    seen["result"] = outcome == JobOutcome::NoLayout ? "no layout" : "printed";
+    seen["result"] = outcome == JobRunEnding::NoLayout ? "no layout" : "printed";
   } catch (const BillprintError& error) {
     seen["result"] = std::string("error: ") + error.what();
   } catch (const std::exception& error) {

@@ -67,7 +67,7 @@ class JobRunTest : public ::testing::Test {
 
   void Write(const std::string& bytes) { std::ofstream(job_, std::ios::binary) << bytes; }
 
-  JobOutcome Run(const std::vector<std::string>& args) {
+  JobRunEnding Run(const std::vector<std::string>& args) {
     return RunJob(args, LauncherData{memoContent_, memoText_, delimiter_, quote_}, platform_);
   }
 
@@ -110,7 +110,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(JobRunTest, PrintsTheLayoutOfLine0WithTheReportParameters) {
   Write("1\r\n0\r\n\r\n\r\n|1|;|a|\r\n|2|;|b|\r\n");
-  EXPECT_EQ(Run({job_, "123456789012345;", "12345678901234|"}), JobOutcome::Printed);
+  EXPECT_EQ(Run({job_, "123456789012345;", "12345678901234|"}), JobRunEnding::Printed);
   EXPECT_EQ(log_, (Log{"disable timer", "hide", "create", "print", "free", "close, file gone"}));
   EXPECT_EQ(code_, "1");
   EXPECT_EQ(jobLines_, &memoContent_);
@@ -129,7 +129,7 @@ TEST_F(JobRunTest, PrintsTheLayoutOfLine0WithTheReportParameters) {
 struct KindCase {
   const char* name;
   std::string text;
-  JobOutcome outcome;
+  JobRunEnding outcome;
   std::string_view code;  // the layout created; empty: none
   int lastDataLine;
   // Without a layout: why, as the run tells the launcher, JOB standing for
@@ -148,7 +148,7 @@ TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
   EXPECT_EQ(Run({job_}), c.outcome);
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_EQ(log_.back(), "close, file gone");
-  if (c.outcome == JobOutcome::NoLayout) {
+  if (c.outcome == JobRunEnding::NoLayout) {
     EXPECT_EQ(log_, (Log{"disable timer", "hide", "close, file gone"}));
     std::string reason = c.noLayoutReason;
     reason.replace(reason.find("JOB"), 3, job_);
@@ -164,18 +164,18 @@ TEST_P(JobRunKindTest, ChoosesLayoutAndOutputMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, JobRunKindTest,
-    ::testing::Values(KindCase{"Kind0Prints", "0\r\n0\r\n", JobOutcome::Printed, "0", 1},
+    ::testing::Values(KindCase{"Kind0Prints", "0\r\n0\r\n", JobRunEnding::Printed, "0", 1},
                       KindCase{"Kind2Previews", "2\r\n 1 \r\n\r\n\r\n\"1\"\r\n",
-                               JobOutcome::Previewed, "2", 4},
-                      KindCase{"OnlyTheKindLine", "1", JobOutcome::Printed, "1", 0},
-                      KindCase{"Kind3", "3\r\n0\r\n", JobOutcome::NoLayout, "", 0,
+                               JobRunEnding::Previewed, "2", 4},
+                      KindCase{"OnlyTheKindLine", "1", JobRunEnding::Printed, "1", 0},
+                      KindCase{"Kind3", "3\r\n0\r\n", JobRunEnding::NoLayout, "", 0,
                                R"(line 0 of JOB names no layout ("0", "1" or "2"))"},
-                      KindCase{"EmptyFile", "", JobOutcome::NoLayout, "", 0,
+                      KindCase{"EmptyFile", "", JobRunEnding::NoLayout, "", 0,
                                R"(line 0 of JOB names no layout ("0", "1" or "2"))"},
                       KindCase{"ByteOrderMark",
                                "\xEF\xBB\xBF"
                                "1\r\n0\r\n",
-                               JobOutcome::NoLayout, "", 0,
+                               JobRunEnding::NoLayout, "", 0,
                                "JOB: line 0 begins with a byte order mark (job files are GBK text "
                                R"(without one), so it names no layout ("0", "1" or "2"))"}),
     [](const ::testing::TestParamInfo<KindCase>& param) { return param.param.name; });
@@ -208,7 +208,7 @@ TEST_F(JobRunTest, LoadsAndDeletesTheTrimmedPath) {
   Write("3\r\n");
   const std::string untrimmed = " job.txt\t";
   { std::ofstream(untrimmed) << "not the job"; }  // only the close step may touch it
-  EXPECT_EQ(Run({untrimmed}), JobOutcome::NoLayout);
+  EXPECT_EQ(Run({untrimmed}), JobRunEnding::NoLayout);
   EXPECT_FALSE(fs::exists(job_));
   EXPECT_TRUE(fs::exists(untrimmed));
   fs::current_path(saved);
@@ -225,7 +225,7 @@ TEST_F(JobRunTest, JobFileReplacedDuringTheRunIsLeftAlone) {
   };
   std::vector<std::string> left;
   platform_.jobFileLeft = [&left](const std::string& path) { left.push_back(path); };
-  EXPECT_EQ(Run({" " + job_}), JobOutcome::Printed);
+  EXPECT_EQ(Run({" " + job_}), JobRunEnding::Printed);
   ASSERT_TRUE(fs::exists(job_));
   std::ifstream kept(job_, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
@@ -243,7 +243,7 @@ TEST_F(JobRunTest, JobFileReadIsReportedWithItsIdentity) {
     path = p;
     read = identity;
   };
-  EXPECT_EQ(Run({job_ + " "}), JobOutcome::NoLayout);
+  EXPECT_EQ(Run({job_ + " "}), JobRunEnding::NoLayout);
   EXPECT_EQ(path, job_);
   EXPECT_EQ(read.device, info.st_dev);
   EXPECT_EQ(read.inode, info.st_ino);
@@ -261,7 +261,7 @@ TEST_F(JobRunTest, RealReportsForEachKind) {
     Write(line0 + "\r\n0\r\n");
     std::string type;
     platform_.print = [&type](StatementReport& report) { type = typeid(report).name(); };
-    EXPECT_EQ(Run({job_}), JobOutcome::Printed);
+    EXPECT_EQ(Run({job_}), JobRunEnding::Printed);
     EXPECT_EQ(type, expectedClass);
   }
 }
