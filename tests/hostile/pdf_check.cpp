@@ -1,25 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tests/hostile/pdf_check.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace billprint::hostile {
 namespace {
 
-// Runs a command line; its exit status and what it printed (both streams).
-int Run(const std::string& commandLine, std::string& output) {
-  FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
-    output += buffer.data();
-  }
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs a tool; its exit status and what it printed (both streams).
+int Run(const std::string& program, const std::vector<std::string>& args, std::string& output) {
+  const testing::CommandResult run = testing::RunCommand(program, args);
+  output = run.out + run.err;
+  return run.status;
 }
 
 }  // namespace
@@ -28,9 +23,9 @@ std::string PdfProblem(const std::string& path, int pages) {
   std::string check;
   // qpdf reports a damaged file (a missing trailer, a cut stream) as an error
   // or a warning (status 2 or 3), where poppler would quietly repair it.
-  if (Run("qpdf --check '" + path + "'", check) != 0) return "qpdf --check: " + check;
+  if (Run("qpdf", {"--check", path}, check) != 0) return "qpdf --check: " + check;
   std::string info;
-  if (Run("pdfinfo '" + path + "'", info) != 0) return "pdfinfo: " + info;
+  if (Run("pdfinfo", {path}, info) != 0) return "pdfinfo: " + info;
   if (info.find("Syntax Error") != std::string::npos) return "pdfinfo: " + info;
   if (pages >= 0) {
     std::smatch match;
