@@ -405,7 +405,8 @@ TEST_F(QueueOptionsTest, TheQueuesOptionsReachTheServerWithTheJob) {
   WriteSettings(std::string(kFormQueue) +
                 "sides = two-sided-long-edge\n"
                 "media-source = manual\n"
-                "copies = 2\n");
+                "copies = 2\n"
+                "print-quality = normal\n");
   fs::copy_file(kExamples / "preprinted-form.job", job_);
   const ProgramResult result = Billprint({job_});
   EXPECT_EQ(result.status, 0) << result.standardError;
@@ -415,6 +416,7 @@ TEST_F(QueueOptionsTest, TheQueuesOptionsReachTheServerWithTheJob) {
   EXPECT_EQ(job.count("sides") ? job.at("sides") : "", "two-sided-long-edge");
   EXPECT_EQ(job.count("media-source") ? job.at("media-source") : "", "manual");
   EXPECT_EQ(job.count("copies") ? job.at("copies") : "", "2");
+  EXPECT_EQ(job.count("print-quality") ? job.at("print-quality") : "", "normal");
   EXPECT_EQ(job.count("media") ? job.at("media") : "", "A4");
 }
 
