@@ -104,10 +104,10 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
 }
 
 void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
-  // The queue's offsets for this layout move the sheet: pre-printed forms
-  // line up on the printer that prints them.
+  // The queue's offsets for this layout move the sheet (pre-printed forms
+  // line up on the printer that prints them); its job options go with it.
   const PrintResult result =
-      PrintReport(report, mode_ == Mode::Windows, OffsetForLayout(report.LayoutCode()));
+      PrintReport(report, mode_ == Mode::Windows, SettingsForLayout(report.LayoutCode()));
   if (result.outcome != PrintResult::Outcome::Cancelled) return;
   // Nothing was sent; the job run still ends as designed (the job file is
   // deleted), and the exit status tells the caller.
@@ -124,7 +124,7 @@ void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
   PreviewChoices choices;
   choices.copyName = StatementCopyName(report);
   choices.rememberView = true;
-  PreviewReport(report, OffsetForLayout(report.LayoutCode()), choices);
+  PreviewReport(report, SettingsForLayout(report.LayoutCode()), choices);
 }
 
 void TfrmBillPrintVORN::NoteNoLayout(const std::string& reason) {

@@ -17,11 +17,11 @@ LoadedPrinterSettings LoadPrinterSettings() {
   return loaded;
 }
 
-SheetOffsetFor OffsetForLayout(std::string_view layoutCode) {
+QueueSettingsFor SettingsForLayout(std::string_view layoutCode) {
   // Read at each print, so that a print from the preview sees the file as it
   // is then.
   return [code = std::string(layoutCode)](const std::string& printer) {
-    return LoadPrinterSettings().settings.OffsetFor(printer, code);
+    return LoadPrinterSettings().settings.SettingsFor(printer, code);
   };
 }
 

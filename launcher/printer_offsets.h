@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "output/printer_settings.h"
-#include "output/sheet_offset.h"
+#include "output/queue_settings.h"
 
 namespace billprint {
 
@@ -21,7 +21,8 @@ struct LoadedPrinterSettings {
 LoadedPrinterSettings LoadPrinterSettings();
 
 // For PrintReport: reads the settings when the print knows its queue, and
-// gives the offset of a statement of layoutCode there.
-SheetOffsetFor OffsetForLayout(std::string_view layoutCode);
+// gives that queue's settings for a statement of layoutCode (its offset and
+// its job options).
+QueueSettingsFor SettingsForLayout(std::string_view layoutCode);
 
 }  // namespace billprint

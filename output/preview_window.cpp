@@ -74,11 +74,11 @@ const QString kZoomKey = QStringLiteral("preview/zoom");
 }  // namespace
 
 PreviewWindow::PreviewWindow(Report& report, RenderedReport pages, QWidget* parent,
-                             SheetOffsetFor offsetFor, PreviewChoices choices)
+                             QueueSettingsFor settingsFor, PreviewChoices choices)
     : QDialog(parent),
       report_(report),
       pages_(std::move(pages)),
-      offsetFor_(std::move(offsetFor)),
+      settingsFor_(std::move(settingsFor)),
       choices_(std::move(choices)) {
   setObjectName(QStringLiteral("billprintPreview"));
   setWindowTitle(GbkToQString(report_.Title()));
@@ -364,7 +364,7 @@ void PreviewWindow::PrintAgain() {
   QString message;
   QString nextStep;
   try {
-    const PrintResult result = PrintReport(report_, true, offsetFor_);
+    const PrintResult result = PrintReport(report_, true, settingsFor_);
     const QString printer = QString::fromStdString(result.printer);
     switch (result.outcome) {
       case PrintResult::Outcome::Sent:

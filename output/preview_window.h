@@ -14,8 +14,8 @@
 #include "engine/page_items.h"
 #include "engine/report.h"
 #include "output/page_text_search.h"
+#include "output/queue_settings.h"
 #include "output/report_output.h"
-#include "output/sheet_offset.h"
 
 class QAction;
 class QComboBox;
@@ -33,9 +33,9 @@ class PreviewWindow : public QDialog {
 
  public:
   // pages: the run to show. The Print button runs report again, moved on the
-  // sheet by what offsetFor gives for the printer.
+  // sheet by the offset settingsFor gives for the printer, with its job options.
   PreviewWindow(Report& report, RenderedReport pages, QWidget* parent = nullptr,
-                SheetOffsetFor offsetFor = {}, PreviewChoices choices = {});
+                QueueSettingsFor settingsFor = {}, PreviewChoices choices = {});
   ~PreviewWindow() override;
 
   int PageCount() const;
@@ -89,7 +89,7 @@ class PreviewWindow : public QDialog {
 
   Report& report_;
   RenderedReport pages_;
-  SheetOffsetFor offsetFor_;
+  QueueSettingsFor settingsFor_;
   PreviewChoices choices_;
   QWidget* findBar_ = nullptr;
   QLineEdit* findBox_ = nullptr;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/billprint_error.h"
@@ -87,6 +88,59 @@ class SubmissionScope {
   bool ended_ = false;
 };
 
+// "one-sided, two-sided-long-edge": what the queue lists for name.
+std::string SupportedValues(http_t* server, cups_dest_t* dest, cups_dinfo_t* info,
+                            const std::string& name) {
+  ipp_attribute_t* supported = cupsFindDestSupported(server, dest, info, name.c_str());
+  if (supported == nullptr) return "none";
+  std::string values;
+  for (int i = 0; i < ippGetCount(supported); ++i) {
+    char value[256];
+    if (ippGetValueTag(supported) == IPP_TAG_ENUM) {
+      const int number = ippGetInteger(supported, i);
+      const char* names[] = {"draft", "normal", "high"};
+      std::snprintf(
+          value, sizeof value, "%s",
+          number >= 3 && number <= 5 ? names[number - 3] : std::to_string(number).c_str());
+    } else if (ippGetValueTag(supported) == IPP_TAG_RANGE) {
+      int upper = 0;
+      const int lower = ippGetRange(supported, i, &upper);
+      std::snprintf(value, sizeof value, "%d to %d", lower, upper);
+    } else {
+      const char* text = ippGetString(supported, i, nullptr);
+      std::snprintf(value, sizeof value, "%s", text != nullptr ? text : "");
+    }
+    values += (values.empty() ? "" : ", ") + std::string(value);
+  }
+  return values.empty() ? "none" : values;
+}
+
+// Every option of settings is one the queue supports, else BillprintError
+// naming the option's place in printers.conf.
+void CheckSupported(http_t* server, const std::string& printer, const QueueSettings& settings,
+                    const std::string& where) {
+  if (settings.options.empty()) return;
+  cups_dest_t* dest = cupsGetNamedDest(server, printer.c_str(), nullptr);
+  if (dest == nullptr) throw BillprintError(where + cupsLastErrorString());
+  cups_dinfo_t* info = cupsCopyDestInfo(server, dest);
+  if (info == nullptr) {
+    cupsFreeDests(1, dest);
+    throw BillprintError(where + cupsLastErrorString());
+  }
+  std::string problem;
+  for (const JobOption& option : settings.options) {
+    if (cupsCheckDestSupported(server, dest, info, option.name.c_str(), option.value.c_str()))
+      continue;
+    problem = option.place + ": key " + option.name + ": the printer " + printer +
+              " does not support \"" + option.written + "\" (it supports " +
+              SupportedValues(server, dest, info, option.name) + ")";
+    break;
+  }
+  cupsFreeDestInfo(info);
+  cupsFreeDests(1, dest);
+  if (!problem.empty()) throw BillprintError(problem);
+}
+
 }  // namespace
 
 std::string FindDefaultPrinter() {
@@ -115,8 +169,9 @@ std::string FindDefaultPrinter() {
   return name;
 }
 
-std::optional<int> SubmitPrintJob(const std::string& printer, const std::string& jobName,
-                                  std::string_view pdf, const KeepSending& keepSending) {
+std::optional<int> SubmitPrintJob(const std::string& printer, const QueueSettings& settings,
+                                  const std::string& jobName, std::string_view pdf,
+                                  const KeepSending& keepSending) {
   const std::string where = "The print job could not be sent to the printer " + printer + ": ";
   const int silence = PrintServerSilenceSeconds();
   SubmissionScope scope;
@@ -128,11 +183,19 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const std::string&
     throw BillprintError(where + "the print server " + PrintServerName() + " cannot be reached");
   }
 
+  // Before any job exists: an option the queue cannot honour sends nothing.
+  CheckSupported(server.get(), printer, settings, where);
+
   cups_option_t* options = nullptr;
   int optionCount = 0;
   optionCount = cupsAddOption("copies", "1", optionCount, &options);
   optionCount = cupsAddOption("media", "A4", optionCount, &options);
   optionCount = cupsAddOption("sides", "one-sided", optionCount, &options);
+  // The queue's own options replace those defaults (cupsAddOption keeps one
+  // value per name).
+  for (const JobOption& option : settings.options) {
+    optionCount = cupsAddOption(option.name.c_str(), option.value.c_str(), optionCount, &options);
+  }
   const int job =
       cupsCreateJob(server.get(), printer.c_str(), jobName.c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/queue_settings.h"
+
 namespace billprint {
 
 // The destination a job goes to. Throws BillprintError with one of three
@@ -22,14 +24,19 @@ std::string FindDefaultPrinter();
 // going, false cancels the job.
 using KeepSending = std::function<bool()>;
 
-// Sends pdf to printer as one job of one copy, A4, one-sided, named jobName
-// (UTF-8). Returns the job id once the print server has accepted the job,
-// however long that takes; nullopt when keepSending cancelled it first (the
+// Sends pdf to printer as one A4 job named jobName (UTF-8), with the job
+// options of settings (one copy and one-sided where they name none). Each
+// option is first checked against what the queue supports (its IPP
+// "-supported" attributes): one it does not support throws BillprintError
+// "<option's place>: key <key>: the printer <printer> does not support
+// "<value>" (it supports ...)" and nothing is sent. Returns the job id once the print server has
+// accepted the job, however long that takes; nullopt when keepSending cancelled it first (the
 // unfinished job is cancelled on the server). Throws BillprintError "The
 // print job could not be sent to the printer <printer>: <reason>" when the
 // server does not accept it. A termination signal that arrives meanwhile
 // cancels the unfinished job and then ends the program (termination.h).
-std::optional<int> SubmitPrintJob(const std::string& printer, const std::string& jobName,
-                                  std::string_view pdf, const KeepSending& keepSending);
+std::optional<int> SubmitPrintJob(const std::string& printer, const QueueSettings& settings,
+                                  const std::string& jobName, std::string_view pdf,
+                                  const KeepSending& keepSending);
 
 }  // namespace billprint

@@ -25,6 +25,20 @@ constexpr std::string_view kOffsetY = "offset-y-mm";
 constexpr std::string_view kLayouts = "layouts";
 constexpr std::string_view kDefaultSection = "default";
 
+// The IPP job options a queue's section may set, each named as IPP names it.
+constexpr std::string_view kSides = "sides";
+constexpr std::string_view kMediaSource = "media-source";
+constexpr std::string_view kOutputBin = "output-bin";
+constexpr std::string_view kCopies = "copies";
+constexpr std::string_view kPrintQuality = "print-quality";
+constexpr std::string_view kJobOptions[] = {kSides, kMediaSource, kOutputBin, kCopies,
+                                            kPrintQuality};
+constexpr int kMaxCopies = 999;
+
+bool IsJobOption(std::string_view key) {
+  return std::find(std::begin(kJobOptions), std::end(kJobOptions), key) != std::end(kJobOptions);
+}
+
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -88,9 +102,11 @@ std::string WhyNotOpened(const std::string& path, int error) {
 class Place {
  public:
   Place(const std::string& file, int line) : file_(file), line_(line) {}
+  std::string Text() const {
+    return "Printer settings " + Shown(file_) + ", line " + std::to_string(line_);
+  }
   [[noreturn]] void Fail(const std::string& problem) const {
-    throw BillprintError("Printer settings " + Shown(file_) + ", line " + std::to_string(line_) +
-                         ": " + Shown(problem));
+    throw BillprintError(Text() + ": " + Shown(problem));
   }
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const {
     Fail("key " + std::string(key) + ": " + problem);
@@ -157,6 +173,44 @@ std::vector<std::string> LayoutList(std::string_view value, std::string_view key
     start = comma + 1;
   }
   return layouts;
+}
+
+// The option's value as IPP has it, checked for its form here; whether the
+// queue supports it is for the submission to ask the queue.
+std::string JobOptionValue(std::string_view value, std::string_view key, const Place& place) {
+  const std::string quoted = "\"" + std::string(value) + "\"";
+  if (key == kSides) {
+    for (const std::string_view sides :
+         {"one-sided", "two-sided-long-edge", "two-sided-short-edge"}) {
+      if (value == sides) return std::string(value);
+    }
+    place.Fail(key, quoted + " is not one-sided, two-sided-long-edge or two-sided-short-edge");
+  }
+  if (key == kCopies) {
+    const bool digits =
+        !value.empty() && value.size() <= 3 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int copies = digits ? std::stoi(std::string(value)) : 0;
+    if (copies < 1 || copies > kMaxCopies) {
+      place.Fail(key,
+                 quoted + " is not a number of copies from 1 to " + std::to_string(kMaxCopies));
+    }
+    return std::to_string(copies);
+  }
+  if (key == kPrintQuality) {
+    // IPP's print-quality is an enum: 3 draft, 4 normal, 5 high.
+    if (value == "draft") return "3";
+    if (value == "normal") return "4";
+    if (value == "high") return "5";
+    place.Fail(key, quoted + " is not draft, normal or high");
+  }
+  // media-source, output-bin: a keyword as the queue lists them (tray-1, top).
+  const bool keyword = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+  });
+  if (!keyword)
+    place.Fail(key, quoted + " is not a keyword the print server uses (such as tray-1)");
+  return std::string(value);
 }
 
 }  // namespace
@@ -251,10 +305,13 @@ PrinterSettings PrinterSettings::Parse(std::string_view text, const std::string&
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
     }
-    if (key != kOffsetX && key != kOffsetY && key != kLayouts) {
-      place.Fail(key.empty() ? "(empty)" : key,
-                 "unknown key (the keys are " + std::string(kOffsetX) + ", " +
-                     std::string(kOffsetY) + " and " + std::string(kLayouts) + ")");
+    if (key != kOffsetX && key != kOffsetY && key != kLayouts && !IsJobOption(key)) {
+      std::string keys =
+          std::string(kOffsetX) + ", " + std::string(kOffsetY) + ", " + std::string(kLayouts);
+      for (const std::string_view option : kJobOptions) {
+        keys += (option == kPrintQuality ? " and " : ", ") + std::string(option);
+      }
+      place.Fail(key.empty() ? "(empty)" : key, "unknown key (the keys are " + keys + ")");
     }
     if (section == nullptr) place.Fail(key, "given before any [section]");
     if (const auto earlier = keyLines.find(std::string(key)); earlier != keyLines.end()) {
@@ -263,6 +320,9 @@ PrinterSettings PrinterSettings::Parse(std::string_view text, const std::string&
     keyLines[std::string(key)] = number;
     if (key == kLayouts) {
       section->layouts = LayoutList(value, key, layoutCodes, place);
+    } else if (IsJobOption(key)) {
+      section->options[std::string(key)] = JobOption{
+          std::string(key), JobOptionValue(value, key, place), std::string(value), place.Text()};
     } else {
       (key == kOffsetX ? section->x : section->y) = OffsetTenths(value, key, place);
     }
@@ -275,12 +335,36 @@ const PrinterSettings::Section* PrinterSettings::Find(std::string_view name) con
   return found == sections_.end() ? nullptr : &found->second;
 }
 
-SheetOffset PrinterSettings::OffsetFor(std::string_view printer,
-                                       std::string_view layoutCode) const {
+QueueSettings PrinterSettings::SettingsFor(std::string_view printer,
+                                           std::string_view layoutCode) const {
   const Section* own = Find(printer);
   const Section* fallback = Find(kDefaultSection);
   if (own == nullptr) own = fallback;
   if (own == nullptr) return {};
+  QueueSettings settings;
+  // Each option from the queue's section, else from [default].
+  for (const std::string_view name : kJobOptions) {
+    const auto given = [&](const Section* section) -> const JobOption* {
+      if (section == nullptr) return nullptr;
+      const auto found = section->options.find(std::string(name));
+      return found == section->options.end() ? nullptr : &found->second;
+    };
+    const JobOption* option = given(own);
+    if (option == nullptr) option = given(fallback);
+    if (option != nullptr) settings.options.push_back(*option);
+  }
+  settings.offset = OffsetOf(*own, fallback, layoutCode);
+  return settings;
+}
+
+SheetOffset PrinterSettings::OffsetFor(std::string_view printer,
+                                       std::string_view layoutCode) const {
+  return SettingsFor(printer, layoutCode).offset;
+}
+
+SheetOffset PrinterSettings::OffsetOf(const Section& section, const Section* fallback,
+                                      std::string_view layoutCode) {
+  const Section* own = &section;
   // Each key from the queue's section, else from [default], else built in.
   const auto pick = [&](auto member) {
     auto value = own->*member;

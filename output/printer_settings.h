@@ -9,6 +9,10 @@
 //   offset-x-mm = 1.5    ; -20 to 20 mm in steps of 0.1 mm; + right, - left
 //   offset-y-mm = -0.8   ; + down, - up
 //   layouts = 0          ; layout codes the offset applies to (default: 0)
+//   sides = two-sided-long-edge   ; IPP job options, each as the queue lists it:
+//   media-source = tray-1         ;   sides, media-source, output-bin,
+//   copies = 2                    ;   copies (1 to 999) and print-quality
+//   print-quality = high          ;   (draft, normal, high)
 //
 // One file applies, read whole (settings of several files are never mixed):
 // the file $BILLPRINT_PRINTERS names, else $XDG_CONFIG_HOME/billprint/
@@ -29,7 +33,8 @@
 // quotes). Any other line, a key outside a section, a key or section given
 // twice, an unknown key or a value out of its range is an error naming the
 // file, the line and the key: a form printed at the wrong place is spoiled,
-// so nothing prints.
+// so nothing prints. Whether the queue supports an option's value only the
+// queue can tell: the submission asks it, and names the same place.
 #include <map>
 #include <optional>
 #include <span>
@@ -37,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/queue_settings.h"
 #include "output/sheet_offset.h"
 
 namespace billprint {
@@ -64,12 +70,20 @@ class PrinterSettings {
   // [default]) when the layout is among its layouts, else none.
   SheetOffset OffsetFor(std::string_view printer, std::string_view layoutCode) const;
 
+  // All a print of layoutCode on printer takes from the file: that offset,
+  // and the job options of its section (each key it leaves out from
+  // [default]), whatever the layout.
+  QueueSettings SettingsFor(std::string_view printer, std::string_view layoutCode) const;
+
  private:
   struct Section {
     std::optional<int> x, y;  // tenths of a millimetre
     std::optional<std::vector<std::string>> layouts;
+    std::map<std::string, JobOption> options;  // by key
   };
   const Section* Find(std::string_view name) const;
+  static SheetOffset OffsetOf(const Section& section, const Section* fallback,
+                              std::string_view layoutCode);
 
   std::map<std::string, Section> sections_;  // by lower-case name
 };

@@ -7,6 +7,7 @@
 #include "engine/page_items.h"
 #include "engine/report.h"
 #include "output/files/png_resolutions.h"
+#include "output/queue_settings.h"
 #include "output/sheet_offset.h"
 
 class QPainter;
@@ -58,16 +59,19 @@ struct PrintResult {
 // BillprintError (before any run) "Cannot reach the print server <server>",
 // "The printer <name> named by LPDEST does not exist" (or PRINTER) or "No
 // default printer is installed", and later when the job cannot be written or
-// the server does not accept it. offsetFor, when given, is asked for the
-// offset of the destination before the run; every item of every page moves
-// by it (what it throws ends the print before anything is sent).
+// the server does not accept it. settingsFor, when given, is asked for the
+// destination's settings before the run (what it throws ends the print
+// before anything is sent): every item of every page moves by their offset,
+// and the job carries their options (one the queue does not support sends
+// nothing).
 PrintResult PrintReport(Report& report, bool showProgress = true,
-                        const SheetOffsetFor& offsetFor = {});
+                        const QueueSettingsFor& settingsFor = {});
 
-// Prints pages already laid out (named title, GBK) on printer, every item
-// moved by offset, as PrintReport sends a run's pages.
-PrintResult PrintPages(RenderedReport pages, const std::string& printer, SheetOffset offset,
-                       bool showProgress = true);
+// Prints pages already laid out (named title, GBK) on printer with the
+// queue's settings (every item moved by their offset), as PrintReport sends
+// a run's pages.
+PrintResult PrintPages(RenderedReport pages, const std::string& printer,
+                       const QueueSettings& settings, bool showProgress = true);
 
 // What the program asks of the preview beyond the report.
 struct PreviewChoices {
@@ -84,8 +88,8 @@ struct PreviewChoices {
 // PrintReport on the same report (a new run) and shows a failure in an error
 // box captioned with the application's display name. Returns when the window
 // is closed or the application quits. Needs a QApplication. The preview is
-// never moved; a print from it takes its offset from offsetFor.
-void PreviewReport(Report& report, const SheetOffsetFor& offsetFor = {},
+// never moved; a print from it takes its settings from settingsFor.
+void PreviewReport(Report& report, const QueueSettingsFor& settingsFor = {},
                    const PreviewChoices& choices = {});
 
 }  // namespace billprint

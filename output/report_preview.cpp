@@ -10,12 +10,13 @@
 
 namespace billprint {
 
-void PreviewReport(Report& report, const SheetOffsetFor& offsetFor, const PreviewChoices& choices) {
+void PreviewReport(Report& report, const QueueSettingsFor& settingsFor,
+                   const PreviewChoices& choices) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     throw BillprintError("The preview window needs a running QApplication");
   }
   InstallReportFontSubstitutes();
-  PreviewWindow window(report, report.Run(), nullptr, offsetFor, choices);
+  PreviewWindow window(report, report.Run(), nullptr, settingsFor, choices);
   // A window of its own with a local event loop rather than a modal exec():
   // the launcher stays usable, and closing it (or quitting the application)
   // ends the preview.

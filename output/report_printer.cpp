@@ -57,8 +57,9 @@ bool EndsLikeAPdf(const std::string& pdf) {
 
 // The pages as one PDF job on printer; the report, when there is one, hears
 // AfterPrint however the job ends.
-PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOffset offset,
-                      bool showProgress, Report* report) {
+PrintResult SendPages(RenderedReport& pages, const std::string& printer,
+                      const QueueSettings& settings, bool showProgress, Report* report) {
+  const SheetOffset offset = settings.offset;
   PrintResult result;
   result.printer = printer;
   result.offset = offset;
@@ -88,9 +89,8 @@ PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOf
   if (!EndsLikeAPdf(pdf)) {
     throw BillprintError("The print job for the printer " + printer + " could not be written");
   }
-  const std::optional<int> job = SubmitPrintJob(
-      printer, GbkToUtf8(pages.title),
-      pdf, [&progress] {
+  const std::optional<int> job =
+      SubmitPrintJob(printer, settings, GbkToUtf8(pages.title), pdf, [&progress] {
         progress.KeepResponsive();
         return !progress.Cancelled();
       });
@@ -104,21 +104,21 @@ PrintResult SendPages(RenderedReport& pages, const std::string& printer, SheetOf
 
 }  // namespace
 
-PrintResult PrintReport(Report& report, bool showProgress, const SheetOffsetFor& offsetFor) {
+PrintResult PrintReport(Report& report, bool showProgress, const QueueSettingsFor& settingsFor) {
   RequireGuiApplication("Printing");
   // Qt itself would print to the first printer it finds, or fail silently.
   // The destination is the one the job goes to, as the print server names it.
   const std::string printer = FindDefaultPrinter();
   // Known before the run: a setting that cannot be used prints nothing.
-  const SheetOffset offset = offsetFor ? offsetFor(printer) : SheetOffset{};
+  const QueueSettings settings = settingsFor ? settingsFor(printer) : QueueSettings{};
   RenderedReport pages = report.Run();
-  return SendPages(pages, printer, offset, showProgress, &report);
+  return SendPages(pages, printer, settings, showProgress, &report);
 }
 
-PrintResult PrintPages(RenderedReport pages, const std::string& printer, SheetOffset offset,
-                       bool showProgress) {
+PrintResult PrintPages(RenderedReport pages, const std::string& printer,
+                       const QueueSettings& settings, bool showProgress) {
   RequireGuiApplication("Printing");
-  return SendPages(pages, printer, offset, showProgress, nullptr);
+  return SendPages(pages, printer, settings, showProgress, nullptr);
 }
 
 }  // namespace billprint

@@ -2,7 +2,6 @@
 #pragma once
 // Where a printer puts the sheet's drawing: an offset that moves every item of
 // a page, for pre-printed stationery that a printer feeds a little off.
-#include <functional>
 #include <string>
 
 #include "engine/page_items.h"
@@ -18,10 +17,6 @@ struct SheetOffset {
 
 // Moves every item of page by offset.
 void ShiftPage(Page& page, SheetOffset offset);
-
-// The offset for the print queue a job goes to (its name as the print server
-// has it). May throw BillprintError, before anything is printed.
-using SheetOffsetFor = std::function<SheetOffset(const std::string& printer)>;
 
 // "+1.5" or "-0.8": tenths of a millimetre as millimetres with one decimal.
 std::string MillimetreText(int tenths);

@@ -30,13 +30,14 @@ int PrintAlignmentPage(bool showProgress) {
   try {
     const std::string printer = FindDefaultPrinter();
     const LoadedPrinterSettings loaded = LoadPrinterSettings();
-    const SheetOffset offset = loaded.settings.OffsetFor(printer, kFormLayoutCode);
+    const QueueSettings settings = loaded.settings.SettingsFor(printer, kFormLayoutCode);
+    const SheetOffset offset = settings.offset;
     const PrintResult result = PrintPages(
         PreprintedFormAlignmentPage(
             AlignmentNote({"printer " + printer + ": moved x " + MillimetreText(offset.x) +
                                " mm, y " + MillimetreText(offset.y) + " mm",
                            "settings: " + loaded.path.value_or("none")})),
-        printer, offset, showProgress);
+        printer, settings, showProgress);
     if (result.outcome == PrintResult::Outcome::Cancelled) {
       SayError("printing cancelled");
       return kExitCancelled;

@@ -3,6 +3,9 @@
 // prints into the tests' private print server (queue "pdffile") with a
 // printers.conf of the test's own, and what the queue received is compared,
 // word by word (pdftotext -bbox), with billprint-render's unmoved PDF.
+// The queue's job options in the same file reach the server with the job
+// (ipptool reads them back), or, unsupported, fail the job before anything
+// is sent.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <ostream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,6 +356,119 @@ TEST_F(StationeryTest, AlignmentPageWithoutSettingsIsNotMoved) {
   const std::vector<Word> printed = PrintedWords({"--alignment-page"});
   ExpectMoved(BoxesAndRuler(printed), BoxesAndRuler(unmoved), 0, 0);
 }
+
+using QueueOptionsTest = StationeryTest;
+
+// "/tmp/x/cups.sock" as an ipp: URI's host.
+std::string SocketHost(const std::string& socket) {
+  std::string host;
+  for (const char c : socket) host += c == '/' ? std::string("%2F") : std::string(1, c);
+  return host;
+}
+
+// The attributes (name = value) the server holds for its latest job.
+std::map<std::string, std::string> LatestJobAttributes(const PrintServer& server,
+                                                       const fs::path& dir) {
+  // "pdffile-12 user 1024 date": the highest number is the latest job.
+  int latest = 0;
+  static const std::regex jobLine(R"(^\S+-(\d+)\s.*)");
+  std::istringstream jobs(
+      ReadCommand("CUPS_SERVER='" + server.Socket() + "' lpstat -W all -o 2>/dev/null"));
+  for (std::string line; std::getline(jobs, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, jobLine)) latest = std::max(latest, std::stoi(match[1]));
+  }
+  const fs::path test = dir / "get-job-attributes.test";
+  std::ofstream(test) << "{\n"
+                         "  OPERATION Get-Job-Attributes\n"
+                         "  GROUP operation-attributes-tag\n"
+                         "  ATTR charset attributes-charset utf-8\n"
+                         "  ATTR naturalLanguage attributes-natural-language en\n"
+                         "  ATTR uri printer-uri $uri\n"
+                         "  ATTR integer job-id $job\n"
+                         "  STATUS successful-ok\n"
+                         "}\n";
+  const std::string listing = ReadCommand("ipptool -tv -d job=" + std::to_string(latest) +
+                                          " 'ipp://" + SocketHost(server.Socket()) +
+                                          "/printers/pdffile' '" + test.string() + "' 2>/dev/null");
+  std::map<std::string, std::string> attributes;
+  static const std::regex attribute(R"(^\s+([a-z-]+) \([^)]*\) = (.*)$)");
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, attribute)) attributes[match[1]] = match[2];
+  }
+  return attributes;
+}
+
+TEST_F(QueueOptionsTest, TheQueuesOptionsReachTheServerWithTheJob) {
+  WriteSettings(std::string(kFormQueue) +
+                "sides = two-sided-long-edge\n"
+                "media-source = manual\n"
+                "copies = 2\n"
+                "print-quality = normal\n");
+  fs::copy_file(kExamples / "preprinted-form.job", job_);
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(server_.JobCount() - jobsBefore_, 1);
+  EXPECT_TRUE(server_.WaitUntilIdle());
+  const std::map<std::string, std::string> job = LatestJobAttributes(server_, dir_);
+  EXPECT_EQ(job.count("sides") ? job.at("sides") : "", "two-sided-long-edge");
+  EXPECT_EQ(job.count("media-source") ? job.at("media-source") : "", "manual");
+  EXPECT_EQ(job.count("copies") ? job.at("copies") : "", "2");
+  EXPECT_EQ(job.count("print-quality") ? job.at("print-quality") : "", "normal");
+  EXPECT_EQ(job.count("media") ? job.at("media") : "", "A4");
+}
+
+TEST_F(QueueOptionsTest, WithoutOptionsTheJobIsOneSidedAndOneCopy) {
+  WriteSettings(kFormQueue);
+  fs::copy_file(kExamples / "preprinted-form.job", job_);
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_TRUE(server_.WaitUntilIdle());
+  const std::map<std::string, std::string> job = LatestJobAttributes(server_, dir_);
+  EXPECT_EQ(job.count("sides") ? job.at("sides") : "", "one-sided");
+  EXPECT_EQ(job.count("copies") ? job.at("copies") : "1", "1");
+}
+
+struct UnsupportedCase {
+  const char* name;
+  const char* settings;
+  const char* where;  // after "billprint: Printer settings FILE, "
+};
+
+void PrintTo(const UnsupportedCase& c, std::ostream* out) { *out << c.name; }
+
+class QueueOptionUnsupportedTest : public StationeryTest,
+                                   public ::testing::WithParamInterface<UnsupportedCase> {};
+
+// A value the queue does not list among its supported ones: named by file,
+// line and key with what the queue supports; the job is kept, nothing sent.
+TEST_P(QueueOptionUnsupportedTest, NamesFileLineAndKeyAndSendsNothing) {
+  const UnsupportedCase& c = GetParam();
+  WriteSettings(c.settings);
+  fs::copy_file(kExamples / "preprinted-form.job", job_);
+  const ProgramResult result = Billprint({job_});
+  EXPECT_EQ(result.status, 1) << result.standardError;
+  const std::string expected = "billprint: Printer settings " + settings_ + ", " + c.where;
+  EXPECT_EQ(result.standardError, expected + "\n");
+  EXPECT_TRUE(fs::exists(job_));
+  EXPECT_EQ(server_.JobCount(), jobsBefore_);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, QueueOptionUnsupportedTest, ::testing::Values(
+    UnsupportedCase{"Tray", "[pdffile]\nsides = two-sided-long-edge\nmedia-source = tray-3\n",
+                    "line 3: key media-source: the printer pdffile does not support \"tray-3\" "
+                    "(it supports tray-1, manual)"},
+    UnsupportedCase{"Quality", "[default]\nprint-quality = high\n",
+                    "line 2: key print-quality: the printer pdffile does not support \"high\" "
+                    "(it supports normal)"},
+    UnsupportedCase{"Bin", "[pdffile]\n\noutput-bin = top\n",
+                    "line 3: key output-bin: the printer pdffile does not support \"top\" "
+                    "(it supports face-down)"}),
+    [](const ::testing::TestParamInfo<UnsupportedCase>& param) { return param.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace billprint::e2e

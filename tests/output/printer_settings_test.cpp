@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/billprint_error.h"
 
@@ -118,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrinterSettingsMistakeTest, ::testing::Values(
     MistakeCase{"FinerStep",    "[q]\noffset-x-mm = 0.25\n",
                 "line 2: key offset-x-mm: \"0.25\" is not in steps of 0.1 mm"},
     MistakeCase{"UnknownKey",   "[q]\noffset-x-mm = 1\noffset-x = 1\n",
-                "line 3: key offset-x: unknown key (the keys are offset-x-mm, offset-y-mm and layouts)"},
+                "line 3: key offset-x: unknown key (the keys are offset-x-mm, offset-y-mm, layouts, sides, media-source, output-bin, copies and print-quality)"},
     MistakeCase{"KeyCase",      "[q]\nOffset-X-mm = 1\n",
-                "line 2: key Offset-X-mm: unknown key (the keys are offset-x-mm, offset-y-mm and layouts)"},
+                "line 2: key Offset-X-mm: unknown key (the keys are offset-x-mm, offset-y-mm, layouts, sides, media-source, output-bin, copies and print-quality)"},
     MistakeCase{"UnknownLayout", "[q]\nlayouts = 0,3\n",
                 "line 2: key layouts: \"3\" is not a layout code (0, 1, 2)"},
     MistakeCase{"KeyTwice",     "[q]\noffset-x-mm = 1\noffset-x-mm = 2\n",
@@ -134,7 +135,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrinterSettingsMistakeTest, ::testing::Values(
     MistakeCase{"EmptySection", "[ ]\n",
                 "line 1: \"[ ]\" is not a [section] line"},
     MistakeCase{"NoEquals",     "[q]\noffset-x-mm 1.5\n",
-                "line 2: \"offset-x-mm 1.5\" is neither [section] nor key = value"}),
+                "line 2: \"offset-x-mm 1.5\" is neither [section] nor key = value"},
+    MistakeCase{"SidesMisspelt", "[q]\nsides = duplex\n",
+                "line 2: key sides: \"duplex\" is not one-sided, two-sided-long-edge or two-sided-short-edge"},
+    MistakeCase{"NoCopies",     "[q]\ncopies = 0\n",
+                "line 2: key copies: \"0\" is not a number of copies from 1 to 999"},
+    MistakeCase{"TooManyCopies", "[q]\ncopies = 1000\n",
+                "line 2: key copies: \"1000\" is not a number of copies from 1 to 999"},
+    MistakeCase{"QualityNumber", "[q]\nprint-quality = 5\n",
+                "line 2: key print-quality: \"5\" is not draft, normal or high"},
+    MistakeCase{"TrayWithSpace", "[q]\nmedia-source = Tray 1\n",
+                "line 2: key media-source: \"Tray 1\" is not a keyword the print server uses (such as tray-1)"},
+    MistakeCase{"EmptyBin",     "[q]\noutput-bin =\n",
+                "line 2: key output-bin: \"\" is not a keyword the print server uses (such as tray-1)"},
+    MistakeCase{"OptionTwice",  "[q]\nsides = one-sided\nsides = one-sided\n",
+                "line 3: key sides: already given on line 2"}),
     [](const ::testing::TestParamInfo<MistakeCase>& param) { return param.param.name; });
 // clang-format on
 
@@ -268,6 +283,33 @@ TEST_F(PrinterSettingsPathTest, AFolderNamedByBillprintPrintersIsRefusedByName) 
     EXPECT_EQ(std::string(error.what()), "Printer settings " + folder_.string() +
                                              " cannot be read: it is a folder, not a file");
   }
+}
+
+// A queue's job options: its own section's, each one it leaves out from
+// [default], in IPP's form, each with the place that gave it; the layout
+// does not limit them.
+TEST(PrinterSettingsTest, JobOptionsComeFromTheQueuesSectionThenDefault) {
+  const PrinterSettings settings = Parse(
+      "[default]\n"
+      "copies = 2\n"
+      "sides = one-sided\n"
+      "[FormPrinter]\n"
+      "offset-x-mm = 1.5\n"
+      "sides = two-sided-long-edge\n"
+      "media-source = tray-1\n"
+      "print-quality = high\n");
+  const std::string file = "Printer settings /etc/billprint/printers.conf, line ";
+  const std::vector<JobOption> expected{
+      {"sides", "two-sided-long-edge", "two-sided-long-edge", file + "6"},
+      {"media-source", "tray-1", "tray-1", file + "7"},
+      {"copies", "2", "2", file + "2"},
+      {"print-quality", "5", "high", file + "8"}};
+  EXPECT_EQ(settings.SettingsFor("formprinter", "0"), (QueueSettings{{15, 0}, expected}));
+  EXPECT_EQ(settings.SettingsFor("FormPrinter", "1"), (QueueSettings{{0, 0}, expected}));
+  EXPECT_EQ(settings.SettingsFor("office", "0").options,
+            (std::vector<JobOption>{{"sides", "one-sided", "one-sided", file + "3"},
+                                    {"copies", "2", "2", file + "2"}}));
+  EXPECT_EQ(Parse("").SettingsFor("office", "0"), QueueSettings{});
 }
 
 TEST(PrinterSettingsTest, AByteOrderMarkIsSkipped) {
