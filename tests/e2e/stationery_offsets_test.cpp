@@ -431,43 +431,20 @@ TEST_F(QueueOptionsTest, WithoutOptionsTheJobIsOneSidedAndOneCopy) {
   EXPECT_EQ(job.count("copies") ? job.at("copies") : "1", "1");
 }
 
-struct UnsupportedCase {
-  const char* name;
-  const char* settings;
-  const char* where;  // after "billprint: Printer settings FILE, "
-};
-
-void PrintTo(const UnsupportedCase& c, std::ostream* out) { *out << c.name; }
-
-class QueueOptionUnsupportedTest : public StationeryTest,
-                                   public ::testing::WithParamInterface<UnsupportedCase> {};
-
+// clang-format off
 // A value the queue does not list among its supported ones: named by file,
 // line and key with what the queue supports; the job is kept, nothing sent.
-TEST_P(QueueOptionUnsupportedTest, NamesFileLineAndKeyAndSendsNothing) {
-  const UnsupportedCase& c = GetParam();
-  WriteSettings(c.settings);
-  fs::copy_file(kExamples / "preprinted-form.job", job_);
-  const ProgramResult result = Billprint({job_});
-  EXPECT_EQ(result.status, 1) << result.standardError;
-  const std::string expected = "billprint: Printer settings " + settings_ + ", " + c.where;
-  EXPECT_EQ(result.standardError, expected + "\n");
-  EXPECT_TRUE(fs::exists(job_));
-  EXPECT_EQ(server_.JobCount(), jobsBefore_);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, QueueOptionUnsupportedTest, ::testing::Values(
-    UnsupportedCase{"Tray", "[pdffile]\nsides = two-sided-long-edge\nmedia-source = tray-3\n",
+INSTANTIATE_TEST_SUITE_P(UnsupportedByTheQueue, StationeryMistakeTest, ::testing::Values(
+    MistakeCase{"Tray", "[pdffile]\nsides = two-sided-long-edge\nmedia-source = tray-3\n",
                     "line 3: key media-source: the printer pdffile does not support \"tray-3\" "
                     "(it supports tray-1, manual)"},
-    UnsupportedCase{"Quality", "[default]\nprint-quality = high\n",
+    MistakeCase{"Quality", "[default]\nprint-quality = high\n",
                     "line 2: key print-quality: the printer pdffile does not support \"high\" "
                     "(it supports normal)"},
-    UnsupportedCase{"Bin", "[pdffile]\n\noutput-bin = top\n",
+    MistakeCase{"Bin", "[pdffile]\n\noutput-bin = top\n",
                     "line 3: key output-bin: the printer pdffile does not support \"top\" "
                     "(it supports face-down)"}),
-    [](const ::testing::TestParamInfo<UnsupportedCase>& param) { return param.param.name; });
+    [](const ::testing::TestParamInfo<MistakeCase>& param) { return param.param.name; });
 // clang-format on
 
 }  // namespace
