@@ -7,9 +7,6 @@ namespace {
 
 bool IsBlank(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
-// Byte length of the character that starts at index i.
-std::size_t CharLength(std::string_view text, std::size_t i) { return GbkCharLength(text, i); }
-
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -24,7 +21,7 @@ std::string_view CutGbk(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   std::size_t i = 0;
   while (i < maxBytes) {
-    const std::size_t length = CharLength(text, i);
+    const std::size_t length = GbkCharLength(text, i);
     if (i + length > maxBytes) break;
     i += length;
   }
@@ -39,7 +36,7 @@ std::size_t FindGbk(std::string_view text, std::string_view pattern) {
   std::size_t i = 0;
   while (i + m <= n) {
     if (text[i] == first && text.compare(i, m, pattern) == 0) return i + 1;
-    i += CharLength(text, i);
+    i += GbkCharLength(text, i);
   }
   return 0;
 }

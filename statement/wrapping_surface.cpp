@@ -36,8 +36,6 @@ bool IsDoubleByteAt(std::string_view text, std::size_t i) {
   return IsWideCharLength(GbkCharLength(text, i));
 }
 
-std::size_t CharLength(std::string_view text, std::size_t i) { return GbkCharLength(text, i); }
-
 int SingleByteWidth(unsigned char byte) {
   if (byte == '\t') return kAsciiWidths[0];  // drawn as a blank
   if (byte < 0x20 || byte == 0x7F) return 0;
@@ -78,7 +76,7 @@ void WrapParagraph(std::string_view text, int widthPx, std::vector<std::string>&
       if (width + charWidth > widthPx && end > start) break;
       width += charWidth;
       previousIsDoubleByte = IsDoubleByteAt(text, end);
-      end += CharLength(text, end);
+      end += GbkCharLength(text, end);
     }
     if (end >= text.size()) {
       lines.emplace_back(text.substr(start));
@@ -128,7 +126,7 @@ std::string_view WrappingSurface::Line(int index) const {
 
 int WrappingSurface::TextWidth(std::string_view text) {
   int width = 0;
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) width += CharWidth(text, i);
+  for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) width += CharWidth(text, i);
   return width;
 }
 

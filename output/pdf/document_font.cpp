@@ -44,7 +44,6 @@ std::uint16_t DocumentFonts::AddCode(const GlyphPiece& piece) {
   const auto code = static_cast<std::uint16_t>(face.characters.size());
   face.characters.push_back({piece.glyph, piece.unicode, piece.advance});
   codes_[piece.id] = code;
-  facesUsed_ |= 1U << piece.face;
   return code;
 }
 

@@ -34,8 +34,6 @@ class DocumentFonts {
 
   // The Type 0 font object of a face, reserved in objects on first use.
   int FontObject(std::size_t face, PdfObjects& objects);
-  // The faces used so far, one bit each (bit 0: the report font, always).
-  unsigned FacesUsed() const { return facesUsed_; }
 
   // Writes the fonts' objects.
   void Write(PdfObjects& objects);
@@ -56,7 +54,6 @@ class DocumentFonts {
   FontChain& chain_;
   std::vector<std::uint16_t> codes_;  // by piece id, 0 when not drawn yet
   std::vector<Face> faces_;
-  unsigned facesUsed_ = 1;
 };
 
 }  // namespace billprint

@@ -151,14 +151,6 @@ FontProgram* FontChain::Opened(std::size_t face) {
   return entry.program.get();
 }
 
-bool FontChain::Covers(char32_t character) {
-  for (std::size_t face = 0; face < faces_.size(); ++face) {
-    const FontProgram* program = Opened(face);
-    if (program != nullptr && program->GlyphOf(character) != 0) return true;
-  }
-  return false;
-}
-
 char32_t FontChain::UncoveredIn(std::string_view gbkCharacter) {
   const ChainCharacter& character = Resolve(gbkCharacter);
   if (!character.uncovered) return 0;

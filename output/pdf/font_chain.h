@@ -73,8 +73,6 @@ class FontChain {
 
   // One character of GBK text (one, two or four bytes).
   const ChainCharacter& Resolve(std::string_view gbkCharacter);
-  // Whether a face of the chain has the character.
-  bool Covers(char32_t character);
   // The character of one GBK character that no face has (drawn as the
   // missing glyph), or 0.
   char32_t UncoveredIn(std::string_view gbkCharacter);
