@@ -31,10 +31,12 @@
 #include "job/job_lines.h"
 #include "job/job_run.h"
 #include "launcher/printer_offsets.h"
-#include "output/gbk_qstring.h"
-#include "output/operator_text.h"
+#include "output/paint/gbk_qstring.h"
 #include "output/pdf/font_chain.h"
-#include "output/report_output.h"
+#include "output/print/report_printer.h"
+#include "output/windows/operator_text.h"
+#include "output/windows/print_progress_window.h"
+#include "output/windows/report_preview.h"
 #include "statement/copy_name.h"
 
 namespace billprint {
@@ -106,8 +108,8 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
 void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
   // The queue's offsets for this layout move the sheet (pre-printed forms
   // line up on the printer that prints them); its job options go with it.
-  const PrintResult result =
-      PrintReport(report, mode_ == Mode::Windows, SettingsForLayout(report.LayoutCode()));
+  PrintProgressWindow progress(mode_ == Mode::Windows);
+  const PrintResult result = PrintReport(report, &progress, SettingsForLayout(report.LayoutCode()));
   if (result.outcome != PrintResult::Outcome::Cancelled) return;
   // Nothing was sent; the job run still ends as designed (the job file is
   // deleted), and the exit status tells the caller.

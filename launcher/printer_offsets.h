@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/printer_settings.h"
-#include "output/queue_settings.h"
+#include "output/print/printer_settings.h"
+#include "output/print/queue_settings.h"
 
 namespace billprint {
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "launcher/launcher_form.h"
-#include "output/page_view.h"
-#include "output/preview_window.h"
+#include "output/windows/page_view.h"
+#include "output/windows/preview_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "output/png_page_writer.h"
-#include "output/report_fonts.h"
+#include "output/paint/png_page_writer.h"
+#include "output/paint/report_fonts.h"
 #include "programs/billprint-render/png_pages.h"
 
 namespace {

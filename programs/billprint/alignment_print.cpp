@@ -10,8 +10,9 @@
 #include "job/exit_status.h"
 #include "launcher/printer_offsets.h"
 #include "layouts/alignment_page.h"
-#include "output/print_job_submission.h"
-#include "output/report_output.h"
+#include "output/print/print_job_submission.h"
+#include "output/print/report_printer.h"
+#include "output/windows/print_progress_window.h"
 
 namespace billprint {
 namespace {
@@ -32,12 +33,13 @@ int PrintAlignmentPage(bool showProgress) {
     const LoadedPrinterSettings loaded = LoadPrinterSettings();
     const QueueSettings settings = loaded.settings.SettingsFor(printer, kFormLayoutCode);
     const SheetOffset offset = settings.offset;
+    PrintProgressWindow progress(showProgress);
     const PrintResult result = PrintPages(
         PreprintedFormAlignmentPage(
             AlignmentNote({"printer " + printer + ": moved x " + MillimetreText(offset.x) +
                                " mm, y " + MillimetreText(offset.y) + " mm",
                            "settings: " + loaded.path.value_or("none")})),
-        printer, settings, showProgress);
+        printer, settings, &progress);
     if (result.outcome == PrintResult::Outcome::Cancelled) {
       SayError("printing cancelled");
       return kExitCancelled;

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "output/page_view.h"
-#include "output/preview_window.h"
+#include "output/windows/page_view.h"
+#include "output/windows/preview_window.h"
 #include "tests/launcher/launcher_fixture.h"
 
 namespace billprint {

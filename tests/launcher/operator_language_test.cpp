@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <cstdlib>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "output/operator_text.h"
+#include "output/windows/operator_text.h"
 #include "tests/launcher/launcher_fixture.h"
 
 namespace billprint {

@@ -20,9 +20,9 @@
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
 #include "output/files/page_writer.h"
+#include "output/files/png_resolutions.h"
+#include "output/paint/png_page_writer.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "output/png_page_writer.h"
-#include "output/report_output.h"
 #include "tests/output/sample_report.h"
 #include "tests/support/command_output.h"
 

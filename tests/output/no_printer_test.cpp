@@ -8,8 +8,9 @@
 #include <QTimer>
 
 #include "common/billprint_error.h"
-#include "output/preview_window.h"
-#include "output/report_output.h"
+#include "output/print/report_printer.h"
+#include "output/windows/preview_window.h"
+#include "output/windows/report_preview.h"
 #include "tests/output/sample_report.h"
 
 namespace billprint {
@@ -33,7 +34,7 @@ constexpr char kNextStep[] = "Set the default printer: lpoptions -d QUEUE.";
 TEST(NoDefaultPrinterTest, PrintIsAnErrorBeforeAnyRun) {
   SampleReport report(3);
   try {
-    PrintReport(report, false);
+    PrintReport(report);
     FAIL() << "no error";
   } catch (const BillprintError& error) {
     EXPECT_STREQ(error.what(), kMessage);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // PaintPage on an image at 254 dpi, where one pixel is one tenth of a millimetre.
+#include "output/paint/page_painter.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
-#include "output/report_output.h"
 
 namespace billprint {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The preview's find over the page items' GBK texts: whole characters only,
 // ASCII letters in either case, matches in reading order.
-#include "output/page_text_search.h"
+#include "output/windows/page_text_search.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "output/page_view.h"
-#include "output/preview_window.h"
-#include "output/preview_zoom.h"
+#include "output/windows/page_view.h"
+#include "output/windows/preview_window.h"
+#include "output/windows/preview_zoom.h"
 #include "tests/output/preview_test_support.h"
 #include "tests/output/sample_report.h"
 

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <string>
 
-#include "output/page_view.h"
-#include "output/preview_window.h"
+#include "output/windows/page_view.h"
+#include "output/windows/preview_window.h"
 #include "tests/output/preview_test_support.h"
 #include "tests/output/sample_report.h"
 #include "tests/support/command_output.h"

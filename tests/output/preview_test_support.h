@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "output/preview_window.h"
-#include "output/report_output.h"
+#include "output/windows/preview_window.h"
+#include "output/windows/report_preview.h"
 
 namespace billprint::testing {
 

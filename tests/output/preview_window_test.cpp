@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The preview window's Print button, with a private CUPS server behind it.
-#include "output/preview_window.h"
+#include "output/windows/preview_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <QAction>
 #include <QStatusBar>
 
-#include "tests/support/command_output.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/preview_test_support.h"
 #include "tests/output/sample_report.h"
+#include "tests/support/command_output.h"
 
 namespace billprint {
 namespace {

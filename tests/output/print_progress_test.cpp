@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The print progress window counts pages.
-#include "output/print_progress.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
+
+#include "output/windows/print_progress_window.h"
 
 namespace billprint {
 namespace {
@@ -20,7 +20,8 @@ QProgressDialog* ProgressWindow() {
 }
 
 TEST(PrintProgressTest, CountsThePagesDoneOfAll) {
-  PrintProgress progress(true, 742);
+  PrintProgressWindow progress(true);
+  progress.Started(742);
   QProgressDialog* window = ProgressWindow();
   ASSERT_NE(window, nullptr);
   auto* bar = window->findChild<QProgressBar*>();
@@ -35,6 +36,8 @@ TEST(PrintProgressTest, CountsThePagesDoneOfAll) {
     EXPECT_EQ(bar->text(), QString::fromUtf8(step.text));
   }
   EXPECT_FALSE(progress.Cancelled());
+  progress.Finished();
+  EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
 }  // namespace

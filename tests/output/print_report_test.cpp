@@ -9,10 +9,11 @@
 #include <QTimer>
 
 #include "common/billprint_error.h"
-#include "output/report_output.h"
-#include "tests/support/command_output.h"
+#include "output/print/report_printer.h"
+#include "output/windows/print_progress_window.h"
 #include "tests/output/output_test_env.h"
 #include "tests/output/sample_report.h"
+#include "tests/support/command_output.h"
 
 namespace billprint {
 namespace {
@@ -27,7 +28,7 @@ using testing::TestCups;
 TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
   const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(60);
-  PrintReport(report, false);
+  PrintReport(report);
 
   EXPECT_EQ(report.beforePrintRuns, 1);
   EXPECT_EQ(report.afterPrintRuns, 1);
@@ -51,8 +52,8 @@ TEST(PrintReportTest, OneJobNamedAfterTheTitleWithEveryPageOfOneRun) {
 TEST(PrintReportTest, EveryPrintIsANewRunAndANewJob) {
   const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(3);
-  PrintReport(report, false);
-  PrintReport(report, false);
+  PrintReport(report);
+  PrintReport(report);
   EXPECT_EQ(report.beforePrintRuns, 2);
   EXPECT_EQ(report.afterPrintRuns, 2);
   ASSERT_TRUE(TestCups().WaitForCompletedJobs(static_cast<int>(jobsBefore) + 2));
@@ -77,7 +78,8 @@ TEST(PrintReportTest, ProgressWindowIsShownOnTopWhilePrinting) {
       }
     }
   });
-  EXPECT_EQ(PrintReport(report, true).outcome, PrintResult::Outcome::Sent);
+  PrintProgressWindow progress(true);
+  EXPECT_EQ(PrintReport(report, &progress).outcome, PrintResult::Outcome::Sent);
   EXPECT_TRUE(seen);
   EXPECT_TRUE(onTop);
   EXPECT_TRUE(fixedSize);
@@ -93,14 +95,15 @@ TEST(PrintReportTest, CancelEndsTheJobAndStillRaisesAfterPrint) {
       if (auto* progress = qobject_cast<QProgressDialog*>(widget)) progress->cancel();
     }
   });
-  EXPECT_EQ(PrintReport(report, true).outcome, PrintResult::Outcome::Cancelled);
+  PrintProgressWindow progress(true);
+  EXPECT_EQ(PrintReport(report, &progress).outcome, PrintResult::Outcome::Cancelled);
   EXPECT_EQ(report.beforePrintRuns, 1);
   EXPECT_EQ(report.afterPrintRuns, 1);
   EXPECT_FALSE(report.HoldsTable());
 
   // The cancelled job never reached the queue: the next job is the only new one.
   SampleReport next(1);
-  PrintReport(next, false);
+  PrintReport(next);
   ASSERT_TRUE(TestCups().WaitForCompletedJobs(static_cast<int>(jobsBefore) + 1));
   EXPECT_EQ(TestCups().JobNames().size(), jobsBefore + 1) << TestCups().JobListing();
   EXPECT_EQ(testing::PdfPageCount(TestCups().PrintedPdf()), 1) << TestCups().JobListing();
@@ -110,12 +113,12 @@ TEST(PrintReportTest, RunThatPrintsNothingSendsNoJob) {
   const std::size_t jobsBefore = TestCups().SettledJobCount();
   SampleReport report(3);
   report.cancelInBeforePrint = true;
-  EXPECT_EQ(PrintReport(report, false).outcome, PrintResult::Outcome::NoPages);
+  EXPECT_EQ(PrintReport(report).outcome, PrintResult::Outcome::NoPages);
   EXPECT_EQ(report.beforePrintRuns, 1);
   EXPECT_EQ(report.afterPrintRuns, 0);
   // The next job is the only new one.
   SampleReport next(1);
-  PrintReport(next, false);
+  PrintReport(next);
   ASSERT_TRUE(TestCups().WaitForCompletedJobs(static_cast<int>(jobsBefore) + 1));
   EXPECT_EQ(TestCups().SettledJobCount(), jobsBefore + 1);
 }
@@ -125,7 +128,7 @@ TEST(PrintReportTest, QueueThatRefusesJobsIsAnErrorAfterTheJobHasEnded) {
             0);
   SampleReport report(3);
   try {
-    PrintReport(report, false);
+    PrintReport(report);
     ADD_FAILURE() << "no error";
   } catch (const BillprintError& error) {
     EXPECT_THAT(error.what(), HasSubstr("The print job could not be sent to the printer pdffile"));

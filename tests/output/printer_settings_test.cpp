@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // printers.conf: which file applies, what a queue's section gives a layout,
 // and every mistake named by file, line and key.
-#include "output/printer_settings.h"
+#include "output/print/printer_settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
