@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = BILLPRINT_LAUNCHER_FIXTURES;
+const fs::path kFixtures = BILLPRINT_JOB_FIXTURES;
 
 std::vector<std::string> AllLines(const JobLines& lines) {
   std::vector<std::string> all;
