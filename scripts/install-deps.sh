@@ -13,7 +13,8 @@ packages=(
   fonts-arphic-uming fonts-wqy-zenhei fonts-hanazono fontconfig libfontconfig-dev libfreetype-dev libharfbuzz-dev libdeflate-dev libqpdf-dev libicu-dev libssl-dev
   libgs-common
   clang libclang-rt-14-dev llvm-14
-  python3 python3-yaml hyperfine parallel
+  python3 python3-yaml python3-jsonschema hyperfine parallel
+  slurm-wlm munge openssh-server openssh-client podman
   dpkg-dev man-db groff-base lintian
 )
 

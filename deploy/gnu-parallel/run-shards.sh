@@ -29,11 +29,13 @@
 # shard went through and some jobs failed (running again fails them again
 # unless their files were mended); 1 a shard was stopped or did not run to
 # its end (running again resumes); 2 bad usage: this command line, or
-# options billprint-batch refuses (every shard alike). 1 wins over 3.
+# options billprint-batch refuses (every shard alike), or a shard's report
+# this login may not write (another login wrote it: see deploy/README.md).
+# 1 wins over 3.
 set -euo pipefail
 
 usage() {
-  sed -n '2,32p' "$0" >&2
+  sed -n '2,34p' "$0" >&2
   exit 2
 }
 [ $# -ge 3 ] || usage

@@ -15,11 +15,15 @@
 # billprint-batch --check, as the other recipes do: a job with problems fails
 # (reported "failed") instead of printing placeholder words.
 #
-# A task's exit code (sacct -j JOBID -o JobID,State,ExitCode) is
-# billprint-batch's status: 0 done; 3 the shard went through with failed
-# statements (each in its report; submitting again fails them again unless
-# their job files were mended); 1 stopped, by a time limit or scancel
-# (submitting again resumes); 2 bad usage (every task fails alike).
+# A task's exit code (scontrol show job JOBID, or sacct -j JOBID -o
+# JobID,State,ExitCode where accounting runs) is billprint-batch's status:
+# 0 done (COMPLETED 0:0); 3 the shard went through with failed statements
+# (FAILED 3:0; each in its report; submitting again fails them again unless
+# their job files were mended); 1 stopped, by a time limit or scancel, even
+# scancel --signal=KILL, since Slurm sends SIGTERM first (CANCELLED 1:0;
+# submitting again, or scontrol requeue JOBID_I, resumes); 2 bad usage (every
+# task fails alike). Paths given relative are taken from the folder sbatch
+# was run in, where the tasks start and write their logs.
 #SBATCH --job-name=statement-run
 #SBATCH --cpus-per-task=2
 #SBATCH --mem=512M

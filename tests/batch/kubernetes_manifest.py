@@ -6,9 +6,13 @@
 # report name is the one the README gives, and whose pod failure policy
 # matches what the real billprint-batch exits with: a shard with a failed
 # statement fails its index without a retry, bad usage fails the Job, and a
-# clean shard matches no rule.
+# clean shard matches no rule. The manifest is first validated against the
+# schema of a Kubernetes 1.31 Job (kubernetes-1.31-job.schema.json beside
+# this script, python3-jsonschema), offline, and against the rules the API
+# server adds to it for a pod failure policy.
 #
 #   kubernetes_manifest.py BILLPRINT_BATCH JOB MANIFEST
+import json
 import os
 import subprocess
 import sys
@@ -19,7 +23,14 @@ try:
 except ImportError:
     sys.exit("FAIL: python3-yaml is not installed (scripts/install-deps.sh)")
 
+try:
+    import jsonschema
+except ImportError:
+    sys.exit("FAIL: python3-jsonschema is not installed (scripts/install-deps.sh)")
+
 batch, good_job, manifest = sys.argv[1:4]
+schema_file = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                           "kubernetes-1.31-job.schema.json")
 
 
 def fail(message):
@@ -31,6 +42,20 @@ with open(manifest, encoding="utf-8") as f:
 if len(documents) != 1:
     fail(f"{len(documents)} YAML documents, expected the Job alone")
 job = documents[0]
+with open(schema_file, encoding="utf-8") as f:
+    schema = json.load(f)
+problems = sorted(jsonschema.Draft7Validator(schema).iter_errors(job), key=lambda e: list(e.path))
+if problems:
+    fail("not a Kubernetes 1.31 Job: " + "; ".join(
+        "/".join(str(p) for p in e.path) + ": " + e.message for e in problems))
+# What the API server checks beyond the schema: exit code values ordered and
+# without duplicates, no 0 with In (a container that succeeded is never a
+# failure).
+for rule in job["spec"].get("podFailurePolicy", {}).get("rules", []):
+    codes = rule.get("onExitCodes")
+    if codes and (codes["values"] != sorted(set(codes["values"])) or
+                  (codes["operator"] == "In" and 0 in codes["values"])):
+        fail(f"exit codes {codes['values']}: must be ordered, without 0 for In")
 if job.get("apiVersion") != "batch/v1" or job.get("kind") != "Job":
     fail("not a batch/v1 Job")
 spec = job["spec"]
