@@ -121,16 +121,23 @@ std::size_t ReadHexString(std::string_view body, std::size_t at, std::string& by
   return at < body.size() ? at + 1 : at;
 }
 
+// AES-256-CBC, fetched from OpenSSL's provider once per process (a fetch
+// costs about as much as encrypting a statement's streams).
+const EVP_CIPHER* Aes256Cbc() {
+  static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  if (cipher == nullptr) Fail("OpenSSL has no AES");
+  return cipher;
+}
+
 }  // namespace
 
 struct PdfEncryption::Keys {
   FileKey fileKey{};
-  EVP_CIPHER* aes256Cbc = nullptr;
+  const EVP_CIPHER* aes256Cbc = nullptr;
   EVP_CIPHER_CTX* context = nullptr;
   ~Keys() {
     explicit_bzero(fileKey.data(), fileKey.size());
     EVP_CIPHER_CTX_free(context);
-    EVP_CIPHER_free(aes256Cbc);
   }
 };
 
@@ -142,9 +149,9 @@ PdfEncryption::PdfEncryption(const PdfPasswords& passwords) : keys_(std::make_un
       passwords.owner.View().size() > kMaxPdfPasswordBytes) {
     Fail("a password is longer than 127 bytes");
   }
-  keys_->aes256Cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  keys_->aes256Cbc = Aes256Cbc();
   keys_->context = EVP_CIPHER_CTX_new();
-  if (keys_->aes256Cbc == nullptr || keys_->context == nullptr) Fail("OpenSSL has no AES");
+  if (keys_->context == nullptr) Fail("out of memory");
   RandomBytes(keys_->fileKey.data(), keys_->fileKey.size());
   const SecurityEntries entries =
       DeriveSecurityEntries(keys_->fileKey, passwords.user.View(), passwords.owner.View(),

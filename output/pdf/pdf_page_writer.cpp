@@ -136,8 +136,7 @@ struct PdfPageWriter::State {
     }
     body += "]>>";
     objects.Write(kPageTree, body);
-    const PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION,
-                                     PdfDateNow()};
+    PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION, PdfDateNow()};
     body = "<</Type/Catalog/Pages 2 0 R";
     if (form.archival) body += WriteArchivalObjects(objects, description);
     if (encryption) body += PdfEncryption::CatalogEntries();
@@ -149,7 +148,10 @@ struct PdfPageWriter::State {
     body += "/Creator(" + description.creator + ")/Producer(" + description.producer +
             ")/CreationDate(" + description.creationDate + ")>>";
     objects.Write(kInfo, body);
-    if (encryption) WipeString(body);  // the title
+    if (encryption) {  // the title
+      WipeString(body);
+      WipeString(description.titleUtf8);
+    }
     objects.Finish(kCatalog, kInfo, NewDocumentId());
     WipePlainText();
   }
