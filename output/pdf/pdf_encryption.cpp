@@ -121,8 +121,8 @@ std::size_t ReadHexString(std::string_view body, std::size_t at, std::string& by
   return at < body.size() ? at + 1 : at;
 }
 
-// AES-256-CBC, fetched from OpenSSL's provider once per process (a fetch
-// costs about as much as encrypting a statement's streams).
+// AES-256-CBC, the strings' and streams' cipher, fetched from OpenSSL's
+// provider once per process.
 const EVP_CIPHER* Aes256Cbc() {
   static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
   if (cipher == nullptr) Fail("OpenSSL has no AES");
