@@ -56,7 +56,9 @@ std::string Hash(const std::string& password, const std::string& salt, const std
         keyLength = 64;
         break;
     }
-    if (round >= 63 && static_cast<unsigned char>(encrypted.back()) <= round - 32) break;
+    // round + 1 rounds are done: at least 64, and the last byte at most
+    // their number less 32.
+    if (round >= 63 && static_cast<unsigned char>(encrypted.back()) <= round + 1 - 32) break;
   }
   return std::string(reinterpret_cast<char*>(key), 32);
 }

@@ -6,35 +6,24 @@
 #include "common/billprint_error.h"
 #include "common/secret_text.h"
 #include "output/pdf/deflate.h"
+#include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_syntax.h"
 
 namespace billprint {
 namespace {
 
 constexpr std::size_t kFlushAt = 256 * 1024;
-// The bytes around an object's body: "123 0 obj\n", "\nendobj\n", a stream's
-// length entry and keywords.
-constexpr std::size_t kObjectFrame = 256;
-// One entry of the cross-reference table.
-constexpr std::size_t kEntry = 20;
 
 }  // namespace
 
-PdfObjects::PdfObjects(Sink sink, bool keepSecret)
-    : sink_(std::move(sink)), keepSecret_(keepSecret) {
+PdfObjects::PdfObjects(Sink sink, PdfEncryption* encryption)
+    : sink_(std::move(sink)), encryption_(encryption) {
   // The binary comment tells transfer programs that the file is not text.
   buffer_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
 }
 
 PdfObjects::~PdfObjects() {
-  if (keepSecret_) {
-    WipeString(buffer_);
-    WipeString(deflated_);
-  }
-}
-
-void PdfObjects::Room(std::size_t more) {
-  if (keepSecret_) ReserveWiping(buffer_, more);
+  if (encryption_ != nullptr) WipeString(deflated_);
 }
 
 int PdfObjects::Reserve() {
@@ -61,49 +50,60 @@ void PdfObjects::Flush() {
 }
 
 void PdfObjects::Write(int number, std::string_view body) {
-  Room(body.size() + kObjectFrame);
   Begin(number);
-  buffer_ += body;
+  if (encryption_ != nullptr) {
+    encryption_->AppendBody(body, buffer_);
+  } else {
+    buffer_ += body;
+  }
   End();
 }
 
+void PdfObjects::AppendStream(std::string_view data, std::string_view dictionary, bool deflated) {
+  buffer_ += deflated ? "<</Filter/FlateDecode/Length " : "<</Length ";
+  const std::size_t length =
+      encryption_ != nullptr ? PdfEncryption::EncryptedSize(data.size()) : data.size();
+  AppendPdfInteger(buffer_, static_cast<long long>(length));
+  if (!dictionary.empty()) {
+    buffer_ += ' ';
+    buffer_ += dictionary;
+  }
+  buffer_ += ">>\nstream\n";
+  if (encryption_ != nullptr) {
+    encryption_->Append(data, buffer_);
+  } else {
+    buffer_ += data;
+  }
+  buffer_ += "\nendstream";
+}
+
 void PdfObjects::WriteStream(int number, std::string_view data, std::string_view dictionary) {
-  if (keepSecret_) {
+  if (encryption_ != nullptr) {
+    // The compressed stream is the document in the clear: it never leaves
+    // a copy behind as its buffer grows.
     deflated_.clear();
     ReserveWiping(deflated_, DeflateBound(data.size()));
   }
   Deflate(data, deflated_);
-  Room(deflated_.size() + dictionary.size() + kObjectFrame);
   Begin(number);
-  buffer_ += "<</Filter/FlateDecode/Length ";
-  AppendPdfInteger(buffer_, static_cast<long long>(deflated_.size()));
-  if (!dictionary.empty()) {
-    buffer_ += ' ';
-    buffer_ += dictionary;
-  }
-  buffer_ += ">>\nstream\n";
-  buffer_ += deflated_;
-  buffer_ += "\nendstream";
+  AppendStream(deflated_, dictionary, true);
   End();
 }
 
 void PdfObjects::WritePlainStream(int number, std::string_view data, std::string_view dictionary) {
-  Room(data.size() + dictionary.size() + kObjectFrame);
   Begin(number);
-  buffer_ += "<</Length ";
-  AppendPdfInteger(buffer_, static_cast<long long>(data.size()));
-  if (!dictionary.empty()) {
-    buffer_ += ' ';
-    buffer_ += dictionary;
-  }
-  buffer_ += ">>\nstream\n";
-  buffer_ += data;
-  buffer_ += "\nendstream";
+  AppendStream(data, dictionary, false);
   End();
 }
 
 void PdfObjects::Finish(int root, int info, std::string_view idHex) {
-  Room(kObjectFrame);
+  int encryptionDictionary = 0;
+  if (encryption_ != nullptr) {
+    encryptionDictionary = Reserve();
+    Begin(encryptionDictionary);
+    buffer_ += encryption_->Dictionary();  // the one object in the clear
+    End();
+  }
   const std::uint64_t xref = flushed_ + buffer_.size();
   buffer_ += "xref\n0 ";
   AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
@@ -113,18 +113,22 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
     if (offsets_[i] == 0) throw BillprintError("a PDF object was never written");
     std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
                   static_cast<unsigned long long>(offsets_[i]));
-    Room(kEntry);
     buffer_ += entry;
     if (buffer_.size() >= kFlushAt) Flush();
   }
-  Room(2 * idHex.size() + kObjectFrame);
   buffer_ += "trailer\n<</Size ";
   AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
   buffer_ += "/Root ";
   AppendPdfInteger(buffer_, root);
   buffer_ += " 0 R/Info ";
   AppendPdfInteger(buffer_, info);
-  buffer_ += " 0 R/ID[<";
+  buffer_ += " 0 R";
+  if (encryptionDictionary != 0) {
+    buffer_ += "/Encrypt ";
+    AppendPdfInteger(buffer_, encryptionDictionary);
+    buffer_ += " 0 R";
+  }
+  buffer_ += "/ID[<";
   buffer_ += idHex;
   buffer_ += "><";
   buffer_ += idHex;

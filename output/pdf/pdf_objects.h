@@ -3,7 +3,8 @@
 // The object layer of a PDF file written front to back: numbered objects in
 // any order, each written once, then the cross-reference table and the
 // trailer. Bytes go to the sink in blocks as they are ready, so a long
-// document is never held whole.
+// document is never held whole. An encrypted document's strings and streams
+// are encrypted as they are written.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,14 +13,17 @@
 
 namespace billprint {
 
+class PdfEncryption;
+
 class PdfObjects {
  public:
   using Sink = std::function<void(std::string_view bytes)>;
-  // keepSecret: the document is encrypted later, and what is held of it in
-  // the clear (the bytes not yet given to the sink, the last stream
-  // compressed) is overwritten before its memory is let go, also when a
+  // encryption (the caller's, kept for the writer's life; null: none):
+  // strings and streams are encrypted as they are written, the encryption
+  // dictionary is written at the end, and the streams compressed in the
+  // clear are overwritten before their memory is let go, also when the
   // buffer moves as it grows.
-  explicit PdfObjects(Sink sink, bool keepSecret = false);
+  explicit PdfObjects(Sink sink, PdfEncryption* encryption = nullptr);
   ~PdfObjects();
   PdfObjects(const PdfObjects&) = delete;
   PdfObjects& operator=(const PdfObjects&) = delete;
@@ -33,20 +37,22 @@ class PdfObjects {
   void WriteStream(int number, std::string_view data, std::string_view dictionary = {});
   // The same without compression (the XMP metadata of an archival document).
   void WritePlainStream(int number, std::string_view data, std::string_view dictionary = {});
-  // Ends the file: cross-reference table and trailer naming root, info and
-  // the document ID (hexadecimal), then everything still held goes to the
-  // sink. Every reserved object must have been written.
+  // Ends the file: the encryption dictionary of an encrypted document, the
+  // cross-reference table and the trailer naming root, info and the
+  // document ID (hexadecimal), then everything still held goes to the sink.
+  // Every reserved object must have been written.
   void Finish(int root, int info, std::string_view idHex);
 
  private:
   void Begin(int number);
   void End();
   void Flush();
-  // Room for more bytes in buffer_ (a secret document's buffer moves itself).
-  void Room(std::size_t more);
+  // A stream's dictionary and data (compressed or not), encrypted when the
+  // document is.
+  void AppendStream(std::string_view data, std::string_view dictionary, bool deflated);
 
   Sink sink_;
-  bool keepSecret_;
+  PdfEncryption* encryption_;
   std::string buffer_;
   std::string deflated_;
   std::uint64_t flushed_ = 0;              // bytes already given to the sink

@@ -16,6 +16,7 @@
 #include "output/pdf/font_chain.h"
 #include "output/pdf/page_content.h"
 #include "output/pdf/pdf_archive.h"
+#include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
 
@@ -65,32 +66,23 @@ struct PdfPageWriter::State {
       : file(std::move(output)),
         callerBuffer(buffer),
         form(std::move(documentForm)),
-        objects(
-            [this](std::string_view bytes) {
-              // An encrypted document is written whole at the end; its plain
-              // text never leaves a copy behind as it grows.
-              if (form.passwords) {
-                ReserveWiping(plain, bytes.size());
-                plain.append(bytes);
-              } else {
-                Put(bytes);
-              }
-            },
-            form.passwords.has_value()),
+        encryption(form.passwords ? std::make_unique<PdfEncryption>(*form.passwords) : nullptr),
+        objects([this](std::string_view bytes) { Put(bytes); }, encryption.get()),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
         title(GbkToUtf8(gbkTitle)),
         width(widthTenths),
         height(heightTenths) {
+    // The keys are derived: the passwords are not needed again.
+    form.passwords.reset();
     // Room for any page a statement has, so that a page's content never
     // moves (leaving a copy) as it is written.
-    if (form.passwords) pageText.reserve(kSecretPageRoom);
+    if (encryption) pageText.reserve(kSecretPageRoom);
   }
 
   // What an encrypting writer held in the clear, overwritten.
   void WipePlainText() {
-    if (!form.passwords) return;
-    WipeString(plain);
+    if (!encryption) return;
     WipeString(pageText);
     WipeString(title);
   }
@@ -98,7 +90,7 @@ struct PdfPageWriter::State {
   void WritePage(const Page& page) {
     const unsigned faces = content.Write(page, width, height, pageText);
     // A page larger than any before: more room for the next one.
-    if (form.passwords) ReserveWiping(pageText, pageText.size());
+    if (encryption) ReserveWiping(pageText, pageText.size());
     const int pageObject = objects.Reserve();
     const int contentObject = objects.Reserve();
     objects.WriteStream(contentObject, pageText);
@@ -144,10 +136,10 @@ struct PdfPageWriter::State {
     }
     body += "]>>";
     objects.Write(kPageTree, body);
-    const PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION,
-                                     PdfDateNow()};
+    PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION, PdfDateNow()};
     body = "<</Type/Catalog/Pages 2 0 R";
     if (form.archival) body += WriteArchivalObjects(objects, description);
+    if (encryption) body += PdfEncryption::CatalogEntries();
     body += ">>";
     objects.Write(kCatalog, body);
     body = "<</Title";
@@ -156,19 +148,18 @@ struct PdfPageWriter::State {
     body += "/Creator(" + description.creator + ")/Producer(" + description.producer +
             ")/CreationDate(" + description.creationDate + ")>>";
     objects.Write(kInfo, body);
-    objects.Finish(kCatalog, kInfo, NewDocumentId());
-    if (form.passwords) {
-      WipeString(body);  // the title
-      WriteEncryptedPdf(plain, *form.passwords, [this](std::string_view bytes) { Put(bytes); });
-      WipePlainText();
-      form.passwords.reset();
+    if (encryption) {  // the title
+      WipeString(body);
+      WipeString(description.titleUtf8);
     }
+    objects.Finish(kCatalog, kInfo, NewDocumentId());
+    WipePlainText();
   }
 
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
   std::string* callerBuffer;
-  PdfForm form;
-  std::string plain;  // an encrypted document before its encryption
+  PdfForm form;                               // its passwords cleared once the keys are derived
+  std::unique_ptr<PdfEncryption> encryption;  // none for a document in the clear
   PdfObjects objects;
   DocumentFonts fonts;
   PageContent content;

@@ -36,8 +36,9 @@ class PdfPageWriter : public PageWriter {
                 int pageHeightTenths = 2970);
   // An A4 document whose temporary name, where the file system needs one,
   // follows temporaryTemplate (see OutputFile; empty: the default), in the
-  // given form. An encrypted document is held in memory until Finish, which
-  // writes it encrypted; the passwords are cleared then.
+  // given form. An encrypted document's keys are derived here, and the
+  // passwords cleared; its strings and streams are encrypted as they are
+  // written.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle,
                 const std::string& temporaryTemplate, PdfForm form = {});
   // The same document appended to a buffer of the caller's (a print job held
