@@ -88,6 +88,7 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   return true;
 }
 
+// Whether a source or a list of job paths of the run is standard input ("-").
 bool ReadsStandardInput(const BatchOptions& options) {
   for (const std::vector<std::string>* names : {&options.sources, &options.lists}) {
     for (const std::string& name : *names) {
