@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "job/render_job.h"
 
-#include <malloc.h>
-
 #include <utility>
 
+#include "common/heap_reuse.h"
 #include "job/control_lines.h"
 #include "statement/header_record.h"
 
@@ -70,11 +69,11 @@ void RenderJob::Run(const Report::PageSink& onPage) {
     onPage(page);
   });
   // A run that prints ends with the after-print event, which releases the
-  // record tables. Their memory goes back to the system before the outputs
-  // are finished (a PDF embeds its fonts then), although the renderer keeps
-  // freed memory for reuse otherwise.
+  // record tables. Their memory stays with the process for the outputs (a PDF
+  // embeds its fonts then) and the next statement, unless this statement grew
+  // the heap far past what statements take.
   report_->AfterPrint();
-  malloc_trim(0);
+  TrimHeapGrownPast();
 }
 
 }  // namespace billprint

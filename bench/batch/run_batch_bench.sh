@@ -6,20 +6,34 @@
 # statement does). Prints statements per second and peak memory of each, and
 # the batch's worker memory after 100 and after COUNT jobs (flat: it does not
 # grow with the number of jobs).
-#   bench/batch/run_batch_bench.sh [BUILD_DIR] [COUNT]
+#   bench/batch/run_batch_bench.sh [BUILD_DIR] [COUNT] [BASE_BUILD_DIR]
 # Peak memory is sampled every 10 ms over the whole process tree
 # (bench/batch/tree_peak.py): "total" is the sum over the batch and its workers
 # at the largest moment, "process" the largest single process.
+#
+# With BASE_BUILD_DIR (a build of an earlier commit), the two builds are
+# compared in the same run, taking turns (statement_cost.sh):
+#  - user instructions a two-page statement costs the worker (callgrind,
+#    billprint-batch --jobs 1 over 20 and over 120 statements, the difference
+#    divided by 100), and its CPU time and page faults (over 100 and COUNT
+#    statements; the median of 3 runs);
+#  - billprint-batch --jobs 2 over COUNT statements: wall time (median of 3)
+#    and statements per second, every PDF synced before it takes its name;
+#  - billprint-render --pdf of a 742-page statement (20,000 rows): user
+#    instructions (callgrind) and file size.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${1:-$here/../../build}"
 count="${2:-1000}"
+base="${3:-}"
 batch="$build/billprint-batch"
 render="$build/billprint-render"
-for program in "$batch" "$render"; do
+for program in "$batch" "$render" ${base:+"$base/billprint-batch" "$base/billprint-render"}; do
   [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
 done
+# shellcheck source=statement_cost.sh
+. "$here/statement_cost.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -60,3 +74,39 @@ mapfile -t all_jobs < <(find "$work/jobs" -name '*.job' | sort)
 cp -t "$work/first-100" "${all_jobs[@]:0:100}"
 measure "billprint-batch --jobs 1, 100 jobs" 100 "$batch" --out "$work/flat-100" --jobs 1 "$work/first-100"
 measure "billprint-batch --jobs 1, all jobs" "$count" "$batch" --out "$work/flat-all" --jobs 1 "$work/jobs"
+
+[ -n "$base" ] || exit 0
+
+# Two builds, one run.
+for n in 20 120; do
+  mkdir "$work/callgrind-$n"
+  cp -t "$work/callgrind-$n" "${all_jobs[@]:0:$n}"
+done
+python3 "$here/../output/make_bench_job.py" --trades 20000 "$work/long.job"
+echo
+printf '%-6s %13s %12s %13s %16s %10s %14s %12s\n' build "M instr/stmt" cpu-ms/stmt \
+  faults/stmt "jobs 2 wall(s)" "stmts/s" "742p M instr" "742p bytes"
+declare -A walls cpus faults
+for round in 1 2 3; do
+  for label in base this; do
+    dir="$base"; [ "$label" = this ] && dir="$build"
+    read -r cpu fault < <(marginal_usage "$dir" "$work/first-100" "$work/jobs")
+    cpus[$label]+="$cpu"$'\n'
+    faults[$label]+="$fault"$'\n'
+    read -r _ _ wall < <(batch_usage "$dir" "$work/jobs" 2)
+    walls[$label]+="$wall"$'\n'
+  done
+done
+for label in base this; do
+  dir="$base"; [ "$label" = this ] && dir="$build"
+  instr="$(worker_instructions "$dir" "$work/callgrind-20" "$work/callgrind-120")"
+  rm -f "$work"/long.*.out "$work/long.pdf"
+  valgrind --tool=callgrind --callgrind-out-file="$work/long.callgrind.out" \
+    "$dir/billprint-render" --date 20261215 --pdf "$work/long.pdf" "$work/long.job" >/dev/null 2>&1
+  long="$(awk -v t="$(callgrind_total "$work/long.callgrind.out")" 'BEGIN { printf "%.0f", t / 1e6 }')"
+  wall="$(printf '%s' "${walls[$label]}" | median)"
+  printf '%-6s %13s %12s %13s %16s %10.1f %14s %12s\n' "$label" "$instr" \
+    "$(printf '%s' "${cpus[$label]}" | median)" "$(printf '%s' "${faults[$label]}" | median)" \
+    "$wall" "$(awk -v n="$count" -v w="$wall" 'BEGIN { print n / w }')" "$long" \
+    "$(stat -c %s "$work/long.pdf")"
+done

@@ -18,6 +18,8 @@ count="${3:-500}"
 rounds="${4:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=../batch/statement_cost.sh
+. "$here/../batch/statement_cost.sh"
 
 "$here/make_statement_jobs.sh" "$work/covered" "$count"
 # The same statements with 刏剈匃 (GBK characters AR PL UMing CN lacks) in
@@ -54,10 +56,8 @@ instructions() {  # build, jobs folder (20 statements): instructions per stateme
   rm -rf "$work/out" "$work"/callgrind.*
   valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/callgrind.%p" \
     "$1/billprint-batch" --jobs 1 --date 20261215 --out "$work/out" "$2" >/dev/null 2>&1
-  cat "$work"/callgrind.* | awk '/^summary:/ { total += $2 } END { printf "%.2f\n", total / 20 / 1e6 }'
+  awk -v t="$(callgrind_total "$work"/callgrind.*)" 'BEGIN { printf "%.2f\n", t / 20 / 1e6 }'
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 printf '%-10s %-6s %14s %16s\n' statements build cpu-ms/stmt "M instr/stmt"
 for jobs in covered fallback; do

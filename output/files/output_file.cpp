@@ -125,7 +125,6 @@ OutputFile::OutputFile(std::string path, std::string what, std::string temporary
 
 OutputFile::~OutputFile() { Drop(); }
 
-
 bool OutputFile::Write(const char* data, std::size_t size) {
   if (error_ != 0 || fd_ < 0) {
     if (error_ == 0) error_ = EBADF;
@@ -158,12 +157,7 @@ void OutputFile::Complete() {
   if (fd_ < 0) Fail("the file is already closed");
   if (unnamed_ || !temporary_.empty()) {
     // The data must be on disk before the name points at it.
-    if (::fsync(fd_) != 0) Fail(ErrorText(errno));
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0) {
-      device_id_ = info.st_dev;
-      inode_ = info.st_ino;
-    }
+    if (::fdatasync(fd_) != 0) Fail(ErrorText(errno));
   }
   if (unnamed_) {
     // Kept open: Commit names the file through its descriptor.
@@ -174,6 +168,38 @@ void OutputFile::Complete() {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(ErrorText(errno));
   completed_ = true;
+}
+
+OutputFile::Handed OutputFile::HandOver() {
+  if (completed_) Fail("the file is already complete");
+  if (error_ != 0) Fail(ErrorText(error_));
+  if (fd_ < 0) Fail("the file is already closed");
+  if (!unnamed_ && temporary_.empty()) Fail("only its writer can write it");
+  // Written back while the new owner waits for others: its sync then finds
+  // the bytes on their way.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  Handed handed{fd_, std::move(temporary_)};
+  fd_ = -1;
+  unnamed_ = false;
+  temporary_.clear();
+  ForgetTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
+  return handed;
+}
+
+std::unique_ptr<OutputFile> OutputFile::Adopt(Handed file, std::string path, std::string what,
+                                              std::string temporaryTemplate) {
+  std::unique_ptr<OutputFile> adopted(new OutputFile);
+  adopted->path_ = std::move(path);
+  adopted->what_ = std::move(what);
+  adopted->temporaryTemplate_ = std::move(temporaryTemplate);
+  adopted->fd_ = file.fd;
+  adopted->unnamed_ = file.temporary.empty();
+  adopted->temporary_ = std::move(file.temporary);
+  if (!adopted->temporary_.empty()) {
+    adopted->temporarySlot_ = RememberTemporaryFile(adopted->temporary_.c_str());
+  }
+  return adopted;
 }
 
 void OutputFile::Commit() {

@@ -40,6 +40,14 @@ OutputTarget InspectOutputPath(const std::string& path, const std::string& what)
 
 class OutputFile {
  public:
+  // A finished file handed to another owner (another process, which receives
+  // the descriptor): temporary is its temporary name, empty for a file
+  // without a name.
+  struct Handed {
+    int fd = -1;
+    std::string temporary;
+  };
+
   // what names the kind of file in messages ("PDF file", "PNG file").
   // temporaryTemplate: the mkstemp template (ending in XXXXXX, in the path's
   // folder) of a temporary name; empty for path.XXXXXX. Throws
@@ -59,6 +67,17 @@ class OutputFile {
   void Complete();
   // Completes the file if not yet done and puts it in place (rename).
   void Commit();
+  // Ends the writing as Complete does, but leaves the bytes on their way to
+  // the disk (started, not waited for) and gives the file up to another
+  // owner, which completes and commits it (Adopt): this object closes and
+  // removes nothing any more. Throws as Fail on an earlier write error, and
+  // for a device or FIFO, which only its writer can write.
+  Handed HandOver();
+  // Takes over a file handed over for path (its descriptor is owned from
+  // now on); Complete and Commit then put it on disk and in place.
+  static std::unique_ptr<OutputFile> Adopt(Handed file, std::string path, std::string what,
+                                           std::string temporaryTemplate = {});
+
   // Throws BillprintError "Cannot write <what> <path>: <reason>" after
   // dropping the temporary file.
   [[noreturn]] void Fail(const std::string& reason);
@@ -68,12 +87,9 @@ class OutputFile {
   void Drop() noexcept;
 
   const std::string& Path() const { return path_; }
-  // The completed file's device and inode, which it keeps when Commit puts
-  // it in place; both 0 before Complete and for a device or FIFO.
-  dev_t FileDevice() const { return device_id_; }
-  ino_t FileInode() const { return inode_; }
 
  private:
+  OutputFile() = default;
   void LinkIntoPlace();
 
   std::string path_;
@@ -85,8 +101,6 @@ class OutputFile {
   int fd_ = -1;
   int error_ = 0;  // the first write error (errno)
   bool completed_ = false;
-  dev_t device_id_ = 0;
-  ino_t inode_ = 0;
 };
 
 }  // namespace billprint

@@ -227,6 +227,17 @@ void PdfPageWriter::WritePage(const Page& page) {
 }
 
 void PdfPageWriter::Finish() {
+  EndDocument();
+  if (state_->file) state_->file->Complete();
+}
+
+OutputFile::Handed PdfPageWriter::FinishAndHandOver() {
+  EndDocument();
+  if (!state_->file) throw BillprintError("The PDF document is written into a buffer");
+  return state_->file->HandOver();
+}
+
+void PdfPageWriter::EndDocument() {
   if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
   state_->open = false;
   try {
@@ -239,16 +250,10 @@ void PdfPageWriter::Finish() {
     if (state_->file->Failed()) throw;
     state_->file->Fail(error.what());
   }
-  if (state_->file) state_->file->Complete();
 }
 
 void PdfPageWriter::Commit() {
   if (state_ && state_->file) state_->file->Commit();
-}
-
-std::optional<std::pair<dev_t, ino_t>> PdfPageWriter::FileIdentity() const {
-  if (!state_ || !state_->file || state_->file->FileInode() == 0) return std::nullopt;
-  return std::make_pair(state_->file->FileDevice(), state_->file->FileInode());
 }
 
 }  // namespace billprint

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/page_items.h"
+#include "output/files/output_file.h"
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_encryption.h"
 
@@ -53,13 +54,17 @@ class PdfPageWriter : public PageWriter {
   // Ends the document, complete on disk (or in the caller's buffer); a
   // document without pages is one blank sheet. Throws BillprintError.
   void Finish() override;
+  // Ends the document as Finish does, its bytes on their way to the disk but
+  // not waited for, and hands the file over (OutputFile::HandOver) to an
+  // owner that puts it on disk and in place with others. Not for a caller's
+  // buffer.
+  OutputFile::Handed FinishAndHandOver();
   // Renames the finished file into place (nothing for a caller's buffer).
   void Commit() override;
-  // The finished file's device and inode, which it keeps in place; nullopt
-  // before Finish and for a caller's buffer.
-  std::optional<std::pair<dev_t, ino_t>> FileIdentity() const;
 
  private:
+  void EndDocument();
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -12,14 +12,21 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 }  // namespace
 
 void AppendPdfNumber(std::string& out, double value) {
-  const double rounded = std::round(value * 1000.0) / 1000.0;
+  // Whole thousandths, as the number is written; false for NaN too.
+  const double thousandths = std::round(value * 1000.0);
+  if (std::fabs(thousandths) < 1e15) {
+    AppendPdfThousandths(out, static_cast<long long>(thousandths));
+    return;
+  }
+  // Far beyond any page: the decimal form of the rounded value.
+  const double rounded = thousandths / 1000.0;
   if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) {
     AppendPdfInteger(out, static_cast<long long>(rounded));
     return;
   }
   char buffer[48];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                                    std::chars_format::fixed, 3);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 3);
   if (error != std::errc()) {
     out += '0';
     return;
@@ -27,6 +34,37 @@ void AppendPdfNumber(std::string& out, double value) {
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
   out.append(buffer, end);
+}
+
+void AppendPdfThousandths(std::string& out, long long thousandths) {
+  // Digits written backwards into a buffer, the decimals first: integer
+  // division by constants only, no floating point.
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  char* at = end;
+  unsigned long long magnitude = thousandths < 0
+                                     ? 0ULL - static_cast<unsigned long long>(thousandths)
+                                     : static_cast<unsigned long long>(thousandths);
+  unsigned decimals = static_cast<unsigned>(magnitude % 1000);
+  magnitude /= 1000;
+  if (decimals != 0) {
+    int digits = 3;
+    while (decimals % 10 == 0) {  // no trailing zeros
+      decimals /= 10;
+      --digits;
+    }
+    for (int i = 0; i < digits; ++i) {
+      *--at = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    *--at = '.';
+  }
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (thousandths < 0) *--at = '-';
+  out.append(at, end);
 }
 
 void AppendPdfInteger(std::string& out, long long value) {

@@ -8,8 +8,13 @@
 
 namespace billprint {
 
-// A real number with at most three decimals, without trailing zeros.
+// A real number with at most three decimals, without trailing zeros: the
+// value rounded to whole thousandths (halves away from zero), written as
+// AppendPdfThousandths does; "0" for -0.0004.
 void AppendPdfNumber(std::string& out, double value);
+// thousandths / 1000 as a decimal number, without trailing zeros or a
+// decimal point when the number is whole: -1500 as "-1.5", 2000 as "2".
+void AppendPdfThousandths(std::string& out, long long thousandths);
 void AppendPdfInteger(std::string& out, long long value);
 // Four hexadecimal digits: one code of a two-byte font encoding.
 void AppendHex16(std::string& out, std::uint16_t value);

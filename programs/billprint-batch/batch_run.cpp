@@ -2,6 +2,7 @@
 #include "programs/billprint-batch/batch_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "job/job_source.h"
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_report.h"
+#include "programs/billprint-batch/commit_group.h"
 #include "programs/billprint-batch/open_file_limit.h"
 #include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/report_path.h"
@@ -49,10 +51,11 @@ std::string Today() {
 }
 
 // The workers the run starts: --jobs (or one per processor), as many of them
-// as the limit of open files lets the run talk to.
-int WorkerCount(const BatchOptions& options, WorkerSettings& settings) {
+// as the limit of open files lets the run talk to, and the finished PDFs it
+// can hold to put on disk together.
+WorkerRoom WorkersToStart(const BatchOptions& options, WorkerSettings& settings) {
   const int wanted = options.jobs > 0 ? options.jobs : ProcessorCount();
-  const WorkerRoom room = MakeRoomForWorkers(wanted);
+  const WorkerRoom room = MakeRoomForWorkers(wanted, kCommitGroupFiles);
   settings.openFileLimit = room.startLimit;
   if (room.workers < wanted) {
     const std::string asked =
@@ -62,7 +65,7 @@ int WorkerCount(const BatchOptions& options, WorkerSettings& settings) {
                  "and each worker takes 2\n",
                  asked.c_str(), room.workers, room.limit);
   }
-  return room.workers;
+  return room;
 }
 
 // The job's PDF, unless the run has nothing to render for it: then outcome
@@ -85,15 +88,28 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
   return true;
 }
 
+// Whether a source or a list of job paths of the run is standard input ("-").
+bool ReadsStandardInput(const BatchOptions& options) {
+  for (const std::vector<std::string>* names : {&options.sources, &options.lists}) {
+    for (const std::string& name : *names) {
+      if (name == "-") return true;
+    }
+  }
+  return false;
+}
+
+// Whether standard input has nothing to read now: the next job may be long in
+// coming.
+bool StandardInputWaits() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) == 0;
+}
+
 // The jobs of the run's shard, counted by going through its sources once
 // before the run, for the progress line; nullopt when a source is standard
 // input, which can be read only once.
 std::optional<long> CountJobs(const BatchOptions& options) {
-  for (const std::vector<std::string>* names : {&options.sources, &options.lists}) {
-    for (const std::string& name : *names) {
-      if (name == "-") return std::nullopt;
-    }
-  }
+  if (ReadsStandardInput(options)) return std::nullopt;
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   long count = 0;
   while (source.Next()) ++count;
@@ -161,7 +177,9 @@ int RunBatch(const BatchOptions& options) {
   settings.printDate = options.printDate.empty() ? Today() : options.printDate;
   settings.check = options.check;
   settings.pdfForm = &*pdfForm;
-  WorkerPool pool(WorkerCount(options, settings), settings, options.jobTimeout);
+  const WorkerRoom room = WorkersToStart(options, settings);
+  WorkerPool pool(room.workers, settings, options.jobTimeout, room.groupFiles);
+  const bool readsInput = ReadsStandardInput(options);
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   ClaimedNames claimed;
 
@@ -169,6 +187,13 @@ int RunBatch(const BatchOptions& options) {
   std::vector<JobOutcome> done;
   while (!StopRequested()) {
     for (int slot; !sourceDone && !StopRequested() && (slot = pool.IdleWorker()) >= 0;) {
+      // A job from standard input may be long in coming: the statements
+      // finished so far do not wait for it.
+      if (readsInput && StandardInputWaits()) {
+        pool.CommitHeld(done);
+        for (const JobOutcome& outcome : done) report->Add(outcome);
+        done.clear();
+      }
       std::optional<JobEntry> entry = source.Next();
       if (!entry) {
         sourceDone = true;

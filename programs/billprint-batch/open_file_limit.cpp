@@ -33,16 +33,17 @@ int WorkersWithin(unsigned long limit, int open, int wanted) {
   return room < wanted ? static_cast<int>(room) : wanted;
 }
 
-WorkerRoom MakeRoomForWorkers(int wanted) {
+WorkerRoom MakeRoomForWorkers(int wanted, std::size_t groupFiles) {
   WorkerRoom room;
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
     room.workers = wanted;
+    room.groupFiles = groupFiles;
     return room;
   }
   room.startLimit = limit.rlim_cur;
   const int open = OpenDescriptors();
-  const rlim_t needed = static_cast<rlim_t>(open + kSpareDescriptors + 2 * wanted);
+  const rlim_t needed = static_cast<rlim_t>(open + kSpareDescriptors + 2 * wanted) + groupFiles;
   if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
     rlimit raised = limit;
     raised.rlim_cur =
@@ -52,6 +53,13 @@ WorkerRoom MakeRoomForWorkers(int wanted) {
   room.limit = limit.rlim_cur;
   room.workers =
       limit.rlim_cur == RLIM_INFINITY ? wanted : WorkersWithin(limit.rlim_cur, open, wanted);
+  room.groupFiles = groupFiles;
+  if (limit.rlim_cur != RLIM_INFINITY) {
+    const long left =
+        static_cast<long>(limit.rlim_cur) - open - kSpareDescriptors - 2 * room.workers;
+    if (left < static_cast<long>(groupFiles))
+      room.groupFiles = left > 1 ? static_cast<std::size_t>(left) : 1;
+  }
   return room;
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "common/heap_reuse.h"
 #include "job/error_text.h"
 #include "job/job_check.h"
 #include "job/render_job.h"
@@ -40,9 +41,10 @@ volatile pid_t g_run = 0;
 bool RunGone() { return getppid() != g_run; }
 
 // Idle, the worker ends at once; busy, it drops the job at its next page (or
-// finishes putting its PDF in place) and answers for it before it ends. When
+// hands its finished PDF to the run) and answers for it before it ends. When
 // the run itself is gone (SIGTERM is the signal its end sends), nobody would
-// report the job: the worker ends at once, before its PDF takes its name.
+// report the job: the worker ends at once, and its PDF, which has no name,
+// with it.
 void OnTerminate(int) {
   if (g_busy == 0 || RunGone()) _exit(0);
   g_stop = 1;
@@ -60,6 +62,14 @@ std::string CutForPipe(std::string text) {
   return text;
 }
 
+// A job without a PDF: failed, or naming no layout.
+RenderOutcome NotPrinted(JobStatus status, std::string message) {
+  RenderOutcome outcome;
+  outcome.status = status;
+  outcome.message = std::move(message);
+  return outcome;
+}
+
 std::string CheckSummary(const JobCheck& check) {
   std::string text = std::to_string(check.problems.size()) +
                      (check.problems.size() == 1 ? " problem" : " problems") + " found by --check";
@@ -74,23 +84,22 @@ std::string CheckSummary(const JobCheck& check) {
   return text;
 }
 
-RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings,
-                     const std::function<void(const FinishedPdf&)>& beforeRename) {
+RenderOutcome Render(const RenderRequest& request, const WorkerSettings& settings) {
   if (settings.check) {
     const JobCheck check = CheckJobFile(request.jobPath, settings.delimiter, settings.quote);
     const bool onlyNoLayout =
         check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
-    if (!check.Clean() && !onlyNoLayout) return {JobStatus::Failed, 0, CheckSummary(check)};
+    if (!check.Clean() && !onlyNoLayout) return NotPrinted(JobStatus::Failed, CheckSummary(check));
   }
   ReportParameters parameters;
   parameters.delimiter.assign(1, settings.delimiter);
   parameters.quote.assign(1, settings.quote);
   parameters.printDate = settings.printDate;
   RenderJob job(request.jobPath, parameters);
-  if (!job.HasLayout()) return {JobStatus::NoLayout, 0, job.NoLayoutReason("")};
+  if (!job.HasLayout()) return NotPrinted(JobStatus::NoLayout, job.NoLayoutReason(""));
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
-    return {JobStatus::Failed, 0, "the PDF would overwrite the job file"};
+    return NotPrinted(JobStatus::Failed, "the PDF would overwrite the job file");
   }
   PdfForm form = settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{};
   // Characters no installed face has print as the missing glyph, which an
@@ -102,13 +111,12 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
                  form.archival ? "" : "warning: ", UncoveredLineMessage(found).c_str());
   }
   if (form.archival && !uncovered.empty()) {
-    return {
-        JobStatus::Failed, 0,
-        UncoveredLineMessage(uncovered.front()) + "; an archival PDF cannot show a missing glyph"};
+    return NotPrinted(JobStatus::Failed, UncoveredLineMessage(uncovered.front()) +
+                                             "; an archival PDF cannot show a missing glyph");
   }
   int pages = 0;
-  // Written as billprint-render writes it: without a name until it is
-  // complete, then linked (or renamed) into place.
+  // Written as billprint-render writes it, without a name; the run puts it
+  // on disk and in place together with other finished statements.
   // The job's password is taken before its lines are let go; the writer
   // clears it once the document is encrypted.
   PdfPageWriter pdf(request.pdfPath, job.Title(), request.partPath, std::move(form));
@@ -117,14 +125,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     pdf.WritePage(page);
     ++pages;
   });
-  pdf.Finish();
-  // The run learns which file this is before it takes the PDF's name, so a
-  // worker that dies right after still has its statement reported printed.
-  if (const auto identity = pdf.FileIdentity(); identity && beforeRename) {
-    beforeRename({pages, identity->first, identity->second});
-  }
-  pdf.Commit();
-  return {JobStatus::Printed, pages, {}};
+  return {JobStatus::Printed, pages, {}, pdf.FinishAndHandOver()};
 }
 
 // Closes every descriptor but the standard ones and the worker's two pipes,
@@ -144,14 +145,13 @@ void CloseInheritedFiles(int keepA, int keepB) {
 
 }  // namespace
 
-RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          const std::function<void(const FinishedPdf&)>& beforeRename) {
+RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings) {
   try {
-    return Render(request, settings, beforeRename);
+    return Render(request, settings);
   } catch (const std::exception& error) {
     // As billprint-render words it ("Out of memory" too: everything the job
     // held is given back by now, and the worker goes on).
-    return {JobStatus::Failed, 0, ErrorTextUtf8(error)};
+    return NotPrinted(JobStatus::Failed, ErrorTextUtf8(error));
   }
 }
 
@@ -180,6 +180,9 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     }
   }
   CloseInheritedFiles(requestFd, outcomeFd);
+  // One statement after another in the same heap: the pages a statement
+  // touched stay resident for the next (a far larger one is trimmed after).
+  KeepHeapForReuse();
 
   // The report font is opened once per worker, before any job is in
   // memory, and serves every document it writes (each glyph read once). A
@@ -192,18 +195,15 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     const auto message = ReadMessage(requestFd);
     if (!message || message->size() != 3) break;
     g_busy = 1;
-    const RenderOutcome outcome = RenderToPdf(
-        {(*message)[0], (*message)[1], (*message)[2]}, settings, [&](const FinishedPdf& pdf) {
-          // A PDF is put in place only for a run that will report it; a part
-          // file left behind is removed when the run is resumed.
-          if (RunGone()) _exit(0);
-          WriteMessage(outcomeFd, {kRenamingNote, std::to_string(pdf.pages),
-                                   std::to_string(pdf.device) + ":" + std::to_string(pdf.inode)});
-        });
+    RenderOutcome outcome = RenderToPdf({(*message)[0], (*message)[1], (*message)[2]}, settings);
     // Answered even when a stop came meanwhile: the run reports what was done.
-    const bool answered =
-        WriteMessage(outcomeFd, {std::string(JobStatusName(outcome.status)),
-                                 std::to_string(outcome.pages), CutForPipe(outcome.message)});
+    const bool answered = WriteMessage(
+        outcomeFd,
+        {std::string(JobStatusName(outcome.status)), std::to_string(outcome.pages),
+         CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string()},
+        outcome.pdf ? outcome.pdf->fd : -1);
+    // The run holds the file now (or, gone, nobody: without a name it is gone).
+    if (outcome.pdf) close(outcome.pdf->fd);
     g_busy = 0;
     if (g_stop != 0 || !answered) break;
   }

@@ -5,10 +5,11 @@
 // job's outcome.
 #include <sys/types.h>
 
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "job/job_status.h"
+#include "output/files/output_file.h"
 
 namespace billprint {
 
@@ -40,32 +41,23 @@ struct RenderOutcome {
   JobStatus status = JobStatus::Failed;
   int pages = 0;
   std::string message;  // UTF-8
+  // A printed job's PDF: complete, its bytes on their way to the disk, and
+  // without its name yet (OutputFile::HandOver).
+  std::optional<OutputFile::Handed> pdf;
 };
 
-// A finished PDF about to be renamed into place: its pages and which file it
-// is, so that whoever sees that file under the PDF's name knows this job put
-// it there.
-struct FinishedPdf {
-  int pages = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-
-// Never throws; beforeRename (when given) hears of the finished PDF just
-// before it is renamed into place.
-RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings,
-                          const std::function<void(const FinishedPdf&)>& beforeRename = {});
-
-// What a worker writes to the run, each a message of three parts:
-//   {kRenamingNote, pages, "device:inode"}  just before it renames a PDF into place
-//   {status, pages, message}                 a job's outcome (RenderOutcome)
-inline constexpr char kRenamingNote[] = "renaming";
+// Never throws. A printed job's PDF is left to the caller to put on disk and
+// in place (OutputFile::Adopt).
+RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& settings);
 
 // The worker's whole life after fork, with the stop signals held back (see
-// stop_signals.h): reads requests from requestFd, writes to outcomeFd, ends
-// the process when the run closes requestFd or sends SIGTERM. A job being
-// rendered when SIGTERM comes is dropped with its part file at its next page,
-// and answered for all the same, as is a job whose PDF was already in place.
+// stop_signals.h): reads requests from requestFd, answers on outcomeFd (a
+// Unix socket) with a message of four parts for each job, {status, pages,
+// message, temporary name}, a printed job's PDF going with it as an open file
+// that the run puts on disk and in place (the worker never names a PDF).
+// Ends the process when the run closes requestFd or sends SIGTERM. A job
+// being rendered when SIGTERM comes is dropped at its next page, and answered
+// for all the same.
 [[noreturn]] void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings);
 
 }  // namespace billprint

@@ -3,7 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 
@@ -43,19 +42,6 @@ bool ParseNumber(const std::string& text, Number& number) {
   return result.ec == std::errc() && result.ptr == end;
 }
 
-// {kRenamingNote, pages, "device:inode"}
-std::optional<FinishedPdf> ParseRenamingNote(const std::vector<std::string>& message) {
-  const std::string& file = message[2];
-  const auto colon = file.find(':');
-  FinishedPdf pdf;
-  if (colon == std::string::npos || !ParseNumber(message[1], pdf.pages) ||
-      !ParseNumber(file.substr(0, colon), pdf.device) ||
-      !ParseNumber(file.substr(colon + 1), pdf.inode)) {
-    return std::nullopt;
-  }
-  return pdf;
-}
-
 // Waits until the worker has ended, again after a signal; returns what
 // waitpid returned (the pid, or -1).
 pid_t WaitForExit(pid_t pid, int& status) {
@@ -78,10 +64,12 @@ std::string HowItEnded(pid_t got, pid_t pid, int status) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int count, WorkerSettings settings, int jobTimeoutSeconds)
+WorkerPool::WorkerPool(int count, WorkerSettings settings, int jobTimeoutSeconds,
+                       std::size_t groupFiles)
     : settings_(std::move(settings)),
       jobTimeout_(jobTimeoutSeconds),
-      workers_(static_cast<std::size_t>(count)) {}
+      workers_(static_cast<std::size_t>(count)),
+      held_(groupFiles) {}
 
 WorkerPool::~WorkerPool() {
   std::vector<JobOutcome> unreported;
@@ -96,14 +84,20 @@ int WorkerPool::IdleWorker() const {
 }
 
 bool WorkerPool::Busy() const {
-  return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
+  return !held_.Empty() ||
+         std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
+}
+
+void WorkerPool::CommitHeld(std::vector<JobOutcome>& done) {
+  if (!held_.Empty()) held_.Commit(done);
 }
 
 bool WorkerPool::Spawn(Worker& worker) {
   int requests[2];
   int outcomes[2];
   if (pipe2(requests, O_CLOEXEC) != 0) return false;
-  if (pipe2(outcomes, O_CLOEXEC) != 0) {
+  // A socket, not a pipe: a finished PDF comes back over it as an open file.
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, outcomes) != 0) {
     close(requests[0]);
     close(requests[1]);
     return false;
@@ -165,9 +159,9 @@ bool WorkerPool::Send(int slot, const RenderRequest& request, JobOutcome& outcom
     }
     if (WriteMessage(worker.toWorker, {request.jobPath, request.pdfPath, request.partPath})) {
       worker.job = outcome;
+      worker.partPath = request.partPath;
       worker.started = Clock::now();
       worker.busy = true;
-      worker.renaming.reset();
       return true;
     }
     Reap(worker);
@@ -193,54 +187,49 @@ std::string WorkerPool::Reap(Worker& worker) {
   return how;
 }
 
-// The job of a worker that ended without answering: printed when the PDF
-// under its name is the very file the worker said it was renaming into place
-// (so this job of this run put it there), otherwise failed.
-JobOutcome WorkerPool::Unanswered(const Worker& worker, const std::string& why) const {
-  JobOutcome outcome = worker.job;
-  struct stat info {};
-  if (worker.renaming && stat(outcome.pdf.c_str(), &info) == 0 &&
-      info.st_dev == worker.renaming->device && info.st_ino == worker.renaming->inode &&
-      IsCompletePdf(outcome.pdf)) {
-    outcome.status = JobStatus::Printed;
-    outcome.pages = worker.renaming->pages;
-    outcome.message.clear();
-    return outcome;
-  }
-  outcome.status = JobStatus::Failed;
-  outcome.pages = -1;
-  outcome.message = why;
-  return outcome;
-}
-
 // Reads one message (or the end) of a worker whose pipe is ready. ifEnded:
 // what a job the worker leaves unanswered failed of; empty for how the
 // worker ended.
 void WorkerPool::ReadFrom(Worker& worker, std::vector<JobOutcome>& done,
                           const std::string& ifEnded) {
-  const auto message = ReadMessage(worker.fromWorker);
-  if (message && message->size() == 3 && (*message)[0] == kRenamingNote) {
-    if (worker.busy) worker.renaming = ParseRenamingNote(*message);
-    return;
-  }
+  int pdfFd = -1;
+  const auto message = ReadMessage(worker.fromWorker, &pdfFd);
   if (!worker.busy) {
+    if (pdfFd >= 0) close(pdfFd);
     if (!message) Reap(worker);  // an idle worker ended
     return;
   }
   JobOutcome outcome = worker.job;
   int pages = 0;
-  if (message && message->size() == 3 && ParseNumber((*message)[1], pages)) {
+  if (message && message->size() == 4 && ParseNumber((*message)[1], pages)) {
     outcome.status = JobStatusNamed((*message)[0]).value_or(JobStatus::Failed);
     outcome.pages = outcome.status == JobStatus::Printed ? pages : -1;
     outcome.message = (*message)[2];
   } else {
+    // Ended without answering: whatever it had written has no name and is
+    // gone with it.
     const std::string how = Reap(worker);
-    outcome = Unanswered(worker, ifEnded.empty() ? how : ifEnded);
+    outcome.status = JobStatus::Failed;
+    outcome.pages = -1;
+    outcome.message = ifEnded.empty() ? how : ifEnded;
   }
   outcome.ms = MillisecondsSince(worker.started);
   worker.busy = false;
-  worker.renaming.reset();
-  done.push_back(std::move(outcome));
+  if (outcome.status != JobStatus::Printed) {
+    if (pdfFd >= 0) close(pdfFd);
+    done.push_back(std::move(outcome));
+    return;
+  }
+  if (pdfFd < 0) {
+    // The descriptor did not reach the run (no room for one more file).
+    outcome.status = JobStatus::Failed;
+    outcome.pages = -1;
+    outcome.message = "the finished PDF did not reach the run (too many open files)";
+    done.push_back(std::move(outcome));
+    return;
+  }
+  auto pdf = OutputFile::Adopt({pdfFd, (*message)[3]}, outcome.pdf, "PDF file", worker.partPath);
+  held_.Add(std::move(outcome), std::move(pdf), done);
 }
 
 // Kills a worker whose job ran out of time, and ends that job with what the
@@ -257,6 +246,7 @@ void WorkerPool::Collect(std::vector<JobOutcome>& done) {
   std::vector<pollfd> waits;
   std::vector<Worker*> owners;
   std::optional<Clock::time_point> firstDeadline;
+  if (!held_.Empty()) firstDeadline = held_.Deadline();
   for (Worker& worker : workers_) {
     if (!worker.busy) continue;
     waits.push_back({worker.fromWorker, POLLIN, 0});
@@ -266,7 +256,10 @@ void WorkerPool::Collect(std::vector<JobOutcome>& done) {
       if (!firstDeadline || deadline < *firstDeadline) firstDeadline = deadline;
     }
   }
-  if (waits.empty()) return;
+  if (waits.empty()) {
+    CommitHeld(done);  // nothing more joins the group now
+    return;
+  }
   int ready;
   {
     // A stop signal that comes after this check still ends the wait.
@@ -283,6 +276,7 @@ void WorkerPool::Collect(std::vector<JobOutcome>& done) {
   for (std::size_t i = 0; i < waits.size(); ++i) {
     if (waits[i].revents != 0) ReadFrom(*owners[i], done, {});
   }
+  held_.CommitIfDue(done);
   if (jobTimeout_.count() == 0) return;
   const auto now = Clock::now();
   for (Worker& worker : workers_) {
@@ -290,7 +284,12 @@ void WorkerPool::Collect(std::vector<JobOutcome>& done) {
   }
 }
 
-void WorkerPool::Stop(std::vector<JobOutcome>& done) { EndAll(true, done); }
+void WorkerPool::Stop(std::vector<JobOutcome>& done) {
+  EndAll(true, done);
+  // The statements finished before the stop are whole: they are put in
+  // place and reported.
+  CommitHeld(done);
+}
 
 void WorkerPool::EndAll(bool terminate, std::vector<JobOutcome>& done) {
   for (Worker& worker : workers_) {

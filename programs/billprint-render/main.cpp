@@ -14,6 +14,7 @@
 #include "billprint_version.h"
 #include "common/billprint_error.h"
 #include "common/gbk_codec.h"
+#include "common/heap_reuse.h"
 #include "common/termination.h"
 #include "job/error_text.h"
 #include "job/job_lines.h"
@@ -24,8 +25,8 @@
 #include "output/files/page_writer.h"
 #include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
-#include "render/output_paths.h"
 #include "programs/billprint-render/png_pages.h"
+#include "render/output_paths.h"
 #include "render/render_options.h"
 #include "render/statement_passwords.h"
 
@@ -124,6 +125,9 @@ int Render(const billprint::RenderOptions& options,
 int main(int argc, char** argv) {
   // A signal or a lack of memory never leaves a temporary output file behind.
   billprint::InstallTerminationHandlers("billprint-render");
+  // Pages, fonts and the document's buffers reuse the memory the job's
+  // tables free instead of faulting in fresh pages.
+  billprint::KeepHeapForReuse();
   billprint::RenderOptions options;
   try {
     options = billprint::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // billprint: prints one account statement from a print job file, then deletes
 // the file. Usage: billprint JOBFILE [DELIMITER-ARG [QUOTE-ARG]] (see usage.cpp)
-#include <malloc.h>
-
 #include <QApplication>
 #include <string>
 #include <vector>
 
+#include "common/heap_reuse.h"
 #include "common/termination.h"
 #include "launcher/display_mode.h"
 #include "launcher/display_start_up.h"
@@ -18,9 +17,7 @@
 int main(int argc, char** argv) {
   // Keep the large page buffers of PDF output instead of returning them to the
   // system after every page and faulting them in again.
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_TOP_PAD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  billprint::KeepHeapForReuse();
 
   // SIGTERM, SIGINT, SIGHUP: status 128 + n, the job file kept, no temporary
   // file left; memory running out: "Out of memory", status 1.

@@ -438,5 +438,82 @@ TEST(BillprintBatchFaults, KillingTheRunAloneLeavesNoStatementUnreported) {
   EXPECT_TRUE(HiddenNames(out).empty());
 }
 
+// kill -9 while finished statements are held to be put on disk together: of
+// the run alone (its workers follow it), and of the run and its workers at
+// once. Every statement the report says printed is under its name, whole
+// (every byte of it: the same size as the statement rendered alone, and
+// read through to its last page); no PDF is left under a name half written
+// and no part file is left at all. Three rounds, each killed after 1 to 60
+// statements more.
+enum class Killed { kRunAlone, kRunAndWorkers };
+
+class BatchKilled : public ::testing::TestWithParam<Killed> {};
+
+TEST_P(BatchKilled, EveryReportedStatementIsWholeUnderItsName) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the run's workers, to be waited for
+  TempFolder jobs;
+  TempFolder out;
+  TempFolder reports;
+  constexpr int kJobs = 300;
+  GoodJobs(jobs, kJobs);
+  const CommandResult alone =
+      RunCommand(kRender, {"--date", "20261215", "--pdf", reports.File("alone.pdf"), kExample});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const auto wholeSize = std::filesystem::file_size(reports.File("alone.pdf"));
+  const std::string report = reports.File("report.jsonl");
+  const auto printed = [&] {
+    std::set<std::string> names;
+    if (!FileExists(report)) return names;
+    for (const ReportLine& line : ReportLines(ReadFile(report))) {
+      if (line.status == "printed") names.insert(line.job);
+    }
+    return names;
+  };
+  std::mt19937 random(33);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t before = printed().size();
+    const std::size_t further = std::uniform_int_distribution<std::size_t>(1, 60)(random);
+    BackgroundBatch run({"--out", out.Path(), "--jobs", "2", "--date", "20261215",
+                         "--append-report", report, jobs.Path()});
+    run.CloseInput();
+    ASSERT_TRUE(WaitFor([&] { return printed().size() >= before + further; })) << run.Err();
+    const std::vector<pid_t> workers = run.Workers();
+    run.Signal(SIGKILL);
+    if (GetParam() == Killed::kRunAndWorkers) {
+      for (const pid_t worker : workers) kill(worker, SIGKILL);
+    }
+    EXPECT_FALSE(run.Wait()) << "the run ended before it was killed";
+    ASSERT_TRUE(WaitFor(
+        [] {
+          int status = 0;
+          while (waitpid(-1, &status, WNOHANG) > 0) {
+          }
+          return waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+        },
+        std::chrono::seconds(30)))
+        << "a worker outlived its run";
+
+    for (const std::string& job : printed()) {
+      const std::string pdf = out.File(job.substr(0, job.size() - 4) + ".pdf");
+      ASSERT_TRUE(FileExists(pdf)) << job << " was reported printed";
+      EXPECT_EQ(std::filesystem::file_size(pdf), wholeSize) << pdf;
+    }
+    for (const std::string& name : out.Names()) {
+      if (name.ends_with(".lock")) continue;  // the shard's run lock
+      EXPECT_NE(name[0], '.') << "part file " << name;
+      if (name[0] == '.') continue;
+      EXPECT_EQ(std::filesystem::file_size(out.File(name)), wholeSize) << name;
+      EXPECT_EQ(PdfPageCount(out.File(name)), 2) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, BatchKilled,
+                         ::testing::Values(Killed::kRunAlone, Killed::kRunAndWorkers),
+                         [](const ::testing::TestParamInfo<Killed>& row) {
+                           return row.param == Killed::kRunAlone ? "RunAlone" : "RunAndWorkers";
+                         });
+
 }  // namespace
 }  // namespace billprint::testing
