@@ -68,7 +68,7 @@ void DocumentFonts::WriteFace(PdfObjects& objects, std::size_t faceIndex) {
   std::vector<std::uint32_t> sorted = glyphs;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  const FontSubset subset = program.Subset(glyphs);
+  const CompressedSubset subset = program.DeflatedSubset(glyphs);
   const std::string name = SubsetTag(sorted) + "+" + program.PostScriptName();
   // Widths are the report font's advances, whatever the face's own em.
   const double toThousandths = 1000.0 / chain_.ReportFace().UnitsPerEm();
@@ -118,8 +118,8 @@ void DocumentFonts::WriteFace(PdfObjects& objects, std::size_t faceIndex) {
   objects.Write(descriptor, body);
 
   std::string length1 = "/Length1 ";
-  AppendPdfInteger(length1, static_cast<long long>(subset.program.size()));
-  objects.WriteStream(fontFile, subset.program, length1);
+  AppendPdfInteger(length1, static_cast<long long>(subset.programSize));
+  objects.WriteDeflatedStream(fontFile, subset.deflated, length1);
 
   std::string map;
   map.reserve(characters.size() * 2);

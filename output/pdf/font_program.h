@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/pdf/subset_pieces.h"
 #include "output/pdf/truetype_subset.h"
 
 struct hb_face_t;
@@ -43,6 +44,11 @@ class FontProgram {
   // A subset of the face with the given glyphs (see TrueTypeGlyphs: each
   // glyph is read once per process). Throws BillprintError.
   FontSubset Subset(const std::vector<std::uint32_t>& glyphs) { return glyphs_.Subset(glyphs); }
+  // The same subset's program compressed as a PDF stream, from pieces kept
+  // for the process (see SubsetPieces). Throws BillprintError.
+  CompressedSubset DeflatedSubset(const std::vector<std::uint32_t>& glyphs) {
+    return pieces_.Subset(glyphs);
+  }
 
  private:
   std::string file_;
@@ -57,6 +63,7 @@ class FontProgram {
   std::string postScriptName_;
   std::string headTable_;
   TrueTypeGlyphs glyphs_;
+  SubsetPieces pieces_{glyphs_};
 };
 
 }  // namespace billprint

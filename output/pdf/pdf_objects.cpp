@@ -90,6 +90,13 @@ void PdfObjects::WriteStream(int number, std::string_view data, std::string_view
   End();
 }
 
+void PdfObjects::WriteDeflatedStream(int number, std::string_view deflated,
+                                     std::string_view dictionary) {
+  Begin(number);
+  AppendStream(deflated, dictionary, true);
+  End();
+}
+
 void PdfObjects::WritePlainStream(int number, std::string_view data, std::string_view dictionary) {
   Begin(number);
   AppendStream(data, dictionary, false);

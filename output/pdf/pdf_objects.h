@@ -35,6 +35,8 @@ class PdfObjects {
   // Writes object number as a stream of data, deflated; dictionary holds the
   // stream's further entries ("/Length1 123"), without the brackets.
   void WriteStream(int number, std::string_view data, std::string_view dictionary = {});
+  // Writes object number as a stream whose data is already a zlib stream.
+  void WriteDeflatedStream(int number, std::string_view deflated, std::string_view dictionary = {});
   // The same without compression (the XMP metadata of an archival document).
   void WritePlainStream(int number, std::string_view data, std::string_view dictionary = {});
   // Ends the file: the encryption dictionary of an encrypted document, the

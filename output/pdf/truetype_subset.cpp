@@ -43,10 +43,15 @@ void AppendU32(std::string& out, std::uint32_t value) {
   AppendU16(out, value & 0xFFFF);
 }
 
-std::uint32_t CheckSum(const std::string& data) {
+std::uint32_t CheckSum(std::string_view data) {
+  const auto byte = [&](std::size_t at) -> std::uint32_t {
+    return static_cast<unsigned char>(data[at]);
+  };
   std::uint32_t sum = 0;
   std::size_t i = 0;
-  for (; i + 4 <= data.size(); i += 4) sum += U32(data, i);
+  for (; i + 4 <= data.size(); i += 4) {
+    sum += byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+  }
   if (i < data.size()) {
     std::array<unsigned char, 4> tail{};
     std::memcpy(tail.data(), data.data() + i, data.size() - i);
@@ -99,11 +104,13 @@ std::string EmptyCmap() {
 
 TrueTypeGlyphs::TrueTypeGlyphs(const std::string& file, unsigned faceIndex) : file_(file) {
   fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw BillprintError("Cannot read the font file " + file + ": " + std::strerror(errno));
+  if (fd_ < 0)
+    throw BillprintError("Cannot read the font file " + file + ": " + std::strerror(errno));
   std::uint32_t directory = 0;
   const std::string start = ReadAt(0, 12);
   if (start.compare(0, 4, "ttcf") == 0) {
-    if (faceIndex >= U32(start, 8)) throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
+    if (faceIndex >= U32(start, 8))
+      throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
     directory = U32(ReadAt(12 + 4 * faceIndex, 4), 0);
   } else if (faceIndex != 0) {
     throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
@@ -140,14 +147,17 @@ TrueTypeGlyphs::TrueTypeGlyphs(const std::string& file, unsigned faceIndex) : fi
   locations_.resize(glyphCount_ + 1u);
   for (std::uint32_t i = 0; i <= glyphCount_; ++i) {
     if (longOffsets) {
-      if (4u * i + 4 > loca.size()) throw BillprintError("The font file " + file + " is damaged (loca)");
+      if (4u * i + 4 > loca.size())
+        throw BillprintError("The font file " + file + " is damaged (loca)");
       locations_[i] = U32(loca, 4u * i);
     } else {
-      if (2u * i + 2 > loca.size()) throw BillprintError("The font file " + file + " is damaged (loca)");
+      if (2u * i + 2 > loca.size())
+        throw BillprintError("The font file " + file + " is damaged (loca)");
       locations_[i] = 2u * U16(loca, 2u * i);
     }
   }
-  if (tables_.count("glyf") == 0) throw BillprintError("The font file " + file + " has no TrueType outlines");
+  if (tables_.count("glyf") == 0)
+    throw BillprintError("The font file " + file + " has no TrueType outlines");
   const std::string hmtx = ReadTable("hmtx", 0);
   const std::uint16_t metrics = U16(hhea_, 34);
   advances_.resize(glyphCount_);
@@ -176,7 +186,8 @@ std::string TrueTypeGlyphs::ReadAt(std::uint32_t offset, std::uint32_t length) c
   std::string data(length, '\0');
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(fd_, data.data() + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(fd_, data.data() + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw BillprintError("Cannot read the font file " + file_);
     done += static_cast<std::size_t>(n);
@@ -203,19 +214,28 @@ const std::string& TrueTypeGlyphs::Glyph(std::uint32_t glyph) {
   return outlines_.emplace(glyph, std::move(outline)).first->second;
 }
 
-FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
+std::uint32_t TrueTypeGlyphs::TableSum(std::string_view data) { return CheckSum(data); }
+
+bool TrueTypeGlyphs::IsComposite(std::uint32_t glyph) {
+  const std::string& outline = Glyph(glyph);
+  return outline.size() >= 10 && static_cast<std::int16_t>(U16(outline, 0)) < 0;
+}
+
+SubsetGlyphs TrueTypeGlyphs::Choose(const std::vector<std::uint32_t>& glyphs) {
   // The subset's glyphs: the missing glyph, those asked for, their parts.
-  std::vector<std::uint32_t> order{0};
-  std::unordered_map<std::uint32_t, std::uint32_t> newOf{{0, 0}};
+  SubsetGlyphs chosen;
+  std::vector<std::uint32_t>& order = chosen.order;
+  std::unordered_map<std::uint32_t, std::uint32_t>& newOf = chosen.newOf;
+  order.push_back(0);
+  newOf.emplace(0, 0);
   const auto add = [&](std::uint32_t glyph) {
     if (glyph >= glyphCount_) glyph = 0;
     const auto [it, added] = newOf.try_emplace(glyph, static_cast<std::uint32_t>(order.size()));
     if (added) order.push_back(glyph);
     return it->second;
   };
-  FontSubset result;
-  result.newGlyphOf.reserve(glyphs.size());
-  for (const std::uint32_t glyph : glyphs) result.newGlyphOf.push_back(add(glyph));
+  chosen.newGlyphOf.reserve(glyphs.size());
+  for (const std::uint32_t glyph : glyphs) chosen.newGlyphOf.push_back(add(glyph));
   for (std::size_t i = 0; i < order.size(); ++i) {
     ForEachComponent(Glyph(order[i]), [&](std::size_t at) {
       const std::uint16_t part = U16(Glyph(order[i]), at);
@@ -228,37 +248,46 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
       add(part);
     });
   }
+  return chosen;
+}
 
-  std::string glyf;
+std::string TrueTypeGlyphs::SubsetOutline(std::uint32_t glyph, const SubsetGlyphs& chosen) {
+  std::string outline = Glyph(glyph);
+  ForEachComponent(outline,
+                   [&](std::size_t at) { PutU16(outline, at, chosen.newOf.at(U16(outline, at))); });
+  outline.resize((outline.size() + 3) & ~std::size_t{3}, '\0');
+  return outline;
+}
+
+SubsetFrame TrueTypeGlyphs::Frame(const SubsetGlyphs& chosen, std::uint32_t glyfSum) {
   std::string loca;
   std::string hmtx;
-  for (const std::uint32_t glyph : order) {
-    AppendU32(loca, static_cast<std::uint32_t>(glyf.size()));
-    std::string outline = Glyph(glyph);
-    ForEachComponent(outline, [&](std::size_t at) { PutU16(outline, at, newOf.at(U16(outline, at))); });
-    glyf += outline;
-    glyf.resize((glyf.size() + 3) & ~std::size_t{3}, '\0');
+  loca.reserve(4 * chosen.order.size() + 4);
+  hmtx.reserve(4 * chosen.order.size());
+  std::uint32_t glyfSize = 0;
+  for (const std::uint32_t glyph : chosen.order) {
+    AppendU32(loca, glyfSize);
+    glyfSize += (static_cast<std::uint32_t>(Glyph(glyph).size()) + 3) & ~3u;
     AppendU16(hmtx, glyph < glyphCount_ ? advances_[glyph] : 0);
     AppendU16(hmtx, static_cast<std::uint16_t>(glyph < glyphCount_ ? sideBearings_[glyph] : 0));
   }
-  AppendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+  AppendU32(loca, glyfSize);
 
   std::string head = head_;
   PutU32(head, 8, 0);   // checkSumAdjustment, set below
   PutU16(head, 50, 1);  // long glyph offsets
   std::string hhea = hhea_;
-  PutU16(hhea, 34, static_cast<std::uint32_t>(order.size()));
+  PutU16(hhea, 34, static_cast<std::uint32_t>(chosen.order.size()));
   std::string maxp = maxp_;
-  PutU16(maxp, 4, static_cast<std::uint32_t>(order.size()));
+  PutU16(maxp, 4, static_cast<std::uint32_t>(chosen.order.size()));
 
   struct Out {
     const char* tag;
-    const std::string* data;
+    const std::string* data;  // null: glyf, which is not held here
   };
   const std::string cmap = EmptyCmap();
-  std::vector<Out> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
-                             {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
-                             {"maxp", &maxp}, {"post", &post_}};
+  std::vector<Out> tables = {{"cmap", &cmap}, {"glyf", nullptr}, {"head", &head}, {"hhea", &hhea},
+                             {"hmtx", &hmtx}, {"loca", &loca},   {"maxp", &maxp}, {"post", &post_}};
   if (!os2_.empty()) tables.insert(tables.begin(), {"OS/2", &os2_});
   for (const auto& [tag, data] : hinting_) tables.push_back({tag.c_str(), &data});
   // The directory is sorted by tag.
@@ -271,33 +300,59 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
     power = static_cast<std::uint16_t>(power * 2);
     ++log2;
   }
-  std::string& font = result.program;
-  AppendU32(font, 0x00010000);
-  AppendU16(font, count);
-  AppendU16(font, power * 16u);
-  AppendU16(font, log2);
-  AppendU16(font, count * 16u - power * 16u);
+  SubsetFrame frame;
+  std::string& front = frame.front;
+  AppendU32(front, 0x00010000);
+  AppendU16(front, count);
+  AppendU16(front, power * 16u);
+  AppendU16(front, log2);
+  AppendU16(front, count * 16u - power * 16u);
   std::uint32_t offset = 12 + 16u * count;
-  std::size_t headAt = 0;
   // The whole font's checksum is the directory's plus every table's: each
   // table starts on a 4-byte boundary and is padded with zeros.
   std::uint32_t fontSum = 0;
   for (const Out& table : tables) {
-    const std::uint32_t tableSum = CheckSum(*table.data);
+    const std::uint32_t tableSum = table.data != nullptr ? CheckSum(*table.data) : glyfSum;
+    const std::uint32_t size =
+        table.data != nullptr ? static_cast<std::uint32_t>(table.data->size()) : glyfSize;
     fontSum += tableSum;
-    font.append(table.tag, 4);
-    AppendU32(font, tableSum);
-    AppendU32(font, offset);
-    AppendU32(font, static_cast<std::uint32_t>(table.data->size()));
-    if (std::strcmp(table.tag, "head") == 0) headAt = offset;
-    offset += (static_cast<std::uint32_t>(table.data->size()) + 3) & ~3u;
+    front.append(table.tag, 4);
+    AppendU32(front, tableSum);
+    AppendU32(front, offset);
+    AppendU32(front, size);
+    offset += (size + 3) & ~3u;
   }
-  fontSum += CheckSum(font);
+  fontSum += CheckSum(front);
+  // Tables before glyf go to the front, those after it to the back; head
+  // (after glyf) gets the checksum adjustment.
+  std::string* part = &front;
   for (const Out& table : tables) {
-    font += *table.data;
-    font.resize((font.size() + 3) & ~std::size_t{3}, '\0');
+    if (table.data == nullptr) {
+      part = &frame.back;
+      continue;
+    }
+    if (table.data == &head) PutU32(head, 8, 0xB1B0AFBAu - fontSum);
+    *part += *table.data;
+    part->resize((part->size() + 3) & ~std::size_t{3}, '\0');
   }
-  PutU32(font, headAt + 8, 0xB1B0AFBAu - fontSum);
+  return frame;
+}
+
+std::string TrueTypeGlyphs::Program(const SubsetGlyphs& chosen) {
+  std::string glyf;
+  for (const std::uint32_t glyph : chosen.order) glyf += SubsetOutline(glyph, chosen);
+  SubsetFrame frame = Frame(chosen, CheckSum(glyf));
+  std::string program = std::move(frame.front);
+  program += glyf;
+  program += frame.back;
+  return program;
+}
+
+FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
+  SubsetGlyphs chosen = Choose(glyphs);
+  FontSubset result;
+  result.program = Program(chosen);
+  result.newGlyphOf = std::move(chosen.newGlyphOf);
   return result;
 }
 

@@ -14,6 +14,7 @@
 // face's hinting programs (cvt, fpgm, prep) that its glyphs' instructions use.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +24,24 @@ namespace billprint {
 struct FontSubset {
   std::string program;                    // the subset's TrueType bytes
   std::vector<std::uint32_t> newGlyphOf;  // for each glyph asked for, its number in the subset
+};
+
+// Which glyphs a subset holds, in its order (order[n] is the face's glyph
+// that is glyph n of the subset).
+struct SubsetGlyphs {
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> newGlyphOf;  // for each glyph asked for, its number in the subset
+  std::unordered_map<std::uint32_t, std::uint32_t> newOf;  // face glyph -> subset glyph
+};
+
+// A subset's program is front, its glyph outlines in order (the glyf table),
+// then back. front (the table directory and the tables before glyf) and back
+// (the tables after it) are the document's own; the outlines of simple
+// glyphs are the same bytes in every subset, which is what lets them be
+// compressed once and reused.
+struct SubsetFrame {
+  std::string front;
+  std::string back;
 };
 
 class TrueTypeGlyphs {
@@ -37,6 +56,21 @@ class TrueTypeGlyphs {
   // Throws BillprintError when the file cannot be read, or when a composite
   // glyph is made of a glyph past the face's last.
   FontSubset Subset(const std::vector<std::uint32_t>& glyphs);
+
+  // The parts of Subset, for building its program from pieces: the glyphs,
+  // a glyph's outline as the subset holds it (padded to four bytes, the parts
+  // of a composite renumbered), and the frame around the outlines, given the
+  // checksum of the glyf table (the sum of TableSum of each outline).
+  SubsetGlyphs Choose(const std::vector<std::uint32_t>& glyphs);
+  std::string SubsetOutline(std::uint32_t glyph, const SubsetGlyphs& chosen);
+  SubsetFrame Frame(const SubsetGlyphs& chosen, std::uint32_t glyfSum);
+  // The whole program of the chosen glyphs (what Subset returns).
+  std::string Program(const SubsetGlyphs& chosen);
+  // Whether the glyph is made of other glyphs (its outline in a subset then
+  // depends on the subset).
+  bool IsComposite(std::uint32_t glyph);
+  // A table's checksum (big-endian 32-bit words, zero padded).
+  static std::uint32_t TableSum(std::string_view data);
 
  private:
   struct Table {

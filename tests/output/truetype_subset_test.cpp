@@ -10,6 +10,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 #include "common/billprint_error.h"
 #include "output/pdf/font_chain.h"
+#include "output/pdf/subset_pieces.h"
 
 namespace billprint {
 namespace {
@@ -286,6 +288,113 @@ INSTANTIATE_TEST_SUITE_P(Loca, TinyFontSubset, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& loca) {
                            return loca.param ? "Long" : "Short";
                          });
+
+// A zlib stream inflated whole as a reader does, its Adler-32 checked;
+// "not zlib" when it is not one stream that ends where the bytes end.
+std::string Inflate(const std::string& stream) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "not zlib";
+  std::string out(1 << 16, '\0');
+  std::size_t done = 0;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (done == out.size()) out.resize(2 * out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+    z.avail_out = static_cast<uInt>(out.size() - done);
+    result = inflate(&z, Z_NO_FLUSH);
+    done = out.size() - z.avail_out;
+  }
+  const bool whole = result == Z_STREAM_END && z.avail_in == 0;
+  inflateEnd(&z);
+  if (!whole) return "not zlib";
+  out.resize(done);
+  return out;
+}
+
+// A compressed subset is the subset: the same glyph numbers, a zlib stream
+// that inflates to exactly the program, its length given right and its
+// Adler-32 the program's.
+void ExpectSameSubset(const CompressedSubset& compressed, const FontSubset& subset) {
+  EXPECT_EQ(compressed.newGlyphOf, subset.newGlyphOf);
+  EXPECT_EQ(compressed.programSize, subset.program.size());
+  EXPECT_TRUE(Inflate(compressed.deflated) == subset.program);
+  ASSERT_GE(compressed.deflated.size(), 6u);
+  const auto adler = static_cast<std::uint32_t>(
+      adler32_z(1, reinterpret_cast<const Bytef*>(subset.program.data()), subset.program.size()));
+  EXPECT_EQ(U32(compressed.deflated, compressed.deflated.size() - 4), adler);
+}
+
+// Documents in turn through one face's pieces: the first compressed whole,
+// the next from pieces kept since.
+struct PiecesCase {
+  const char* name;
+  std::vector<std::vector<std::uint32_t>> documents;
+};
+
+class TinyFontPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(TinyFontPieces, EveryDocumentInflatesToItsSubset) {
+  const std::string file =
+      WriteFile(std::string("pieces-") + GetParam().name + ".ttf", TinyFont(true));
+  TrueTypeGlyphs glyphs(file, 0);
+  SubsetPieces pieces(glyphs);
+  for (std::size_t n = 0; n < GetParam().documents.size(); ++n) {
+    SCOPED_TRACE("document " + std::to_string(n));
+    const auto& asked = GetParam().documents[n];
+    ExpectSameSubset(pieces.Subset(asked), glyphs.Subset(asked));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TinyFontPieces,
+                         ::testing::Values(PiecesCase{"NoGlyphs", {{}, {}, {}}},
+                                           PiecesCase{"OneGlyph", {{1}, {1}, {0}, {6}}},
+                                           PiecesCase{"CompositesRenumberedPerSubset",
+                                                      {{4, 1, 6}, {4}, {2, 6, 1}, {3, 4}}},
+                                           PiecesCase{"TheSameAgainInAnotherOrder",
+                                                      {{1, 6}, {1, 6}, {6, 1}, {6, 1, 0}}}),
+                         [](const ::testing::TestParamInfo<PiecesCase>& piecesCase) {
+                           return piecesCase.param.name;
+                         });
+
+// Statements of one layout on an installed face: a run of glyphs every
+// document draws in the same order, words of each statement's own among
+// them. The run is learnt from the first two and reused; every document
+// inflates to its subset.
+TEST(InstalledFacePieces, RunsLearntFromTwoDocumentsAndReused) {
+  const auto faces = FontChain::InstalledFaces();
+  ASSERT_FALSE(faces.empty());
+  const FontChain::FaceFile& file = faces.front();
+  FreeType freeType;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(freeType.library(), file.path.c_str(), file.index, &face), 0);
+  std::vector<std::uint32_t> all;
+  FT_UInt glyph = 0;
+  for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && all.size() < 2000;
+       c = FT_Get_Next_Char(face, c, &glyph)) {
+    all.push_back(glyph);
+  }
+  FT_Done_Face(face);
+  ASSERT_GE(all.size(), 1000u);
+
+  TrueTypeGlyphs glyphs(file.path, file.index);
+  SubsetPieces pieces(glyphs);
+  std::size_t runs = 0;
+  for (std::size_t n = 0; n < 6; ++n) {
+    SCOPED_TRACE("document " + std::to_string(n));
+    // 150 glyphs of the layout, 30 of the statement's own, 100 more of the layout.
+    std::vector<std::uint32_t> asked(all.begin(), all.begin() + 150);
+    asked.insert(asked.end(), all.begin() + 300 + 30 * n, all.begin() + 330 + 30 * n);
+    asked.insert(asked.end(), all.begin() + 150, all.begin() + 250);
+    ExpectSameSubset(pieces.Subset(asked), glyphs.Subset(asked));
+    if (n == 1) runs = pieces.RunCount();
+    if (n > 1) {
+      EXPECT_EQ(pieces.RunCount(), runs);  // nothing more to learn
+    }
+  }
+  EXPECT_GE(runs, 2u);
+}
 
 // A few hundred characters of each installed face, spread over its cmap: the
 // subset's checksums hold, it carries the face's hinting programs byte for

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/subset_pieces.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "output/pdf/deflate.h"
+
+namespace billprint {
+namespace {
+
+// Pieces kept for the process are compressed hard: it is paid once. What is
+// the document's own (the directory, the small tables) is a few kilobytes.
+constexpr int kKeptLevel = 9;
+constexpr int kOwnLevel = 6;
+
+}  // namespace
+
+SubsetPieces::Piece SubsetPieces::MakePiece(const std::string& outlines, int level) {
+  Piece piece;
+  piece.sum = TrueTypeGlyphs::TableSum(outlines);
+  piece.deflate = CompressPiece(outlines, level);
+  return piece;
+}
+
+const SubsetPieces::Piece& SubsetPieces::GlyphPiece(std::uint32_t glyph,
+                                                    const SubsetGlyphs& chosen) {
+  const auto found = pieces_.find(glyph);
+  if (found != pieces_.end()) return found->second;
+  Piece piece = MakePiece(glyphs_.SubsetOutline(glyph, chosen), kKeptLevel);
+  keptBytes_ += piece.deflate.deflated.size() + 64;
+  return pieces_.emplace(glyph, std::move(piece)).first->second;
+}
+
+const SubsetPieces::Run* SubsetPieces::RunAt(const std::vector<std::uint32_t>& order,
+                                             std::size_t at) const {
+  const auto [first, last] = runsByFirst_.equal_range(order[at]);
+  for (auto it = first; it != last; ++it) {
+    const Run& run = runs_[it->second];
+    if (run.glyphs.size() <= order.size() - at &&
+        std::equal(run.glyphs.begin(), run.glyphs.end(), order.begin() + static_cast<long>(at))) {
+      return &run;
+    }
+  }
+  return nullptr;
+}
+
+void SubsetPieces::Learn(const SubsetGlyphs& chosen, const std::vector<bool>& covered) {
+  const std::vector<std::uint32_t>& order = chosen.order;
+  const auto uncovered =
+      static_cast<std::size_t>(std::count(covered.begin(), covered.end(), false));
+  if (uncovered < 2 * kMinRun) return;  // nearly all in runs already
+  if (!previous_.empty()) {
+    std::unordered_map<std::uint32_t, std::size_t> before;
+    before.reserve(previous_.size());
+    for (std::size_t j = 0; j < previous_.size(); ++j) before.emplace(previous_[j], j);
+    for (std::size_t i = 0; i < order.size() && runs_.size() < kMaxRuns;) {
+      const auto found = before.find(order[i]);
+      std::size_t length = 0;
+      if (found != before.end()) {
+        const std::size_t j = found->second;
+        while (i + length < order.size() && j + length < previous_.size() && !covered[i + length] &&
+               order[i + length] == previous_[j + length] &&
+               !glyphs_.IsComposite(order[i + length])) {
+          ++length;
+        }
+      }
+      if (length >= kMinRun) {
+        Run run;
+        run.glyphs.assign(order.begin() + static_cast<long>(i),
+                          order.begin() + static_cast<long>(i + length));
+        std::string outlines;
+        for (const std::uint32_t glyph : run.glyphs)
+          outlines += glyphs_.SubsetOutline(glyph, chosen);
+        run.piece = MakePiece(outlines, kKeptLevel);
+        keptBytes_ += run.piece.deflate.deflated.size() + 4 * length + 64;
+        runsByFirst_.emplace(run.glyphs.front(), runs_.size());
+        runs_.push_back(std::move(run));
+      }
+      i += std::max<std::size_t>(length, 1);
+    }
+  }
+  previous_ = order;
+}
+
+void SubsetPieces::DropWhenFull() {
+  if (keptBytes_ <= kMaxKeptBytes && runs_.size() < kMaxRuns) return;
+  pieces_.clear();
+  runs_.clear();
+  runsByFirst_.clear();
+  previous_.clear();
+  keptBytes_ = 0;
+}
+
+CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) {
+  CompressedSubset result;
+  SubsetGlyphs chosen = glyphs_.Choose(glyphs);
+  const std::vector<std::uint32_t>& order = chosen.order;
+  if (first_) {
+    // Nothing kept yet: the program is deflated whole, and its order
+    // remembered for the next document to learn runs from.
+    first_ = false;
+    const std::string program = glyphs_.Program(chosen);
+    Deflate(program, result.deflated);
+    result.programSize = program.size();
+    result.newGlyphOf = std::move(chosen.newGlyphOf);
+    previous_ = order;
+    return result;
+  }
+  DropWhenFull();
+
+  std::vector<bool> covered(order.size(), false);
+  for (std::size_t i = 0; i < order.size();) {
+    const Run* run = RunAt(order, i);
+    if (run == nullptr) {
+      ++i;
+      continue;
+    }
+    std::fill_n(covered.begin() + static_cast<long>(i), run->glyphs.size(), true);
+    i += run->glyphs.size();
+  }
+  Learn(chosen, covered);
+
+  // The glyf table: runs, kept glyphs, and composites compressed here.
+  std::vector<const Piece*> parts;
+  std::deque<Piece> own;
+  std::uint32_t glyfSum = 0;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < order.size();) {
+    const Piece* piece = nullptr;
+    if (const Run* run = RunAt(order, i)) {
+      piece = &run->piece;
+      i += run->glyphs.size();
+    } else if (glyphs_.IsComposite(order[i])) {
+      piece = &own.emplace_back(MakePiece(glyphs_.SubsetOutline(order[i], chosen), kOwnLevel));
+      ++i;
+    } else {
+      piece = &GlyphPiece(order[i], chosen);
+      ++i;
+    }
+    parts.push_back(piece);
+    glyfSum += piece->sum;
+    bytes += piece->deflate.deflated.size();
+  }
+  const SubsetFrame frame = glyphs_.Frame(chosen, glyfSum);
+  const DeflatePiece front = CompressPiece(frame.front, kOwnLevel);
+  const DeflatePiece back = CompressPiece(frame.back, kOwnLevel);
+  JoinedDeflate joined(bytes + front.deflated.size() + back.deflated.size());
+  joined.Append(front);
+  result.programSize = front.size + back.size;
+  for (const Piece* piece : parts) {
+    joined.Append(piece->deflate);
+    result.programSize += piece->deflate.size;
+  }
+  joined.Append(back);
+  result.deflated = joined.Finish();
+  result.newGlyphOf = std::move(chosen.newGlyphOf);
+  return result;
+}
+
+}  // namespace billprint
