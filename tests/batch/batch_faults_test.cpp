@@ -459,7 +459,14 @@ TEST_P(BatchKilled, EveryReportedStatementIsWholeUnderItsName) {
   const CommandResult alone =
       RunCommand(kRender, {"--date", "20261215", "--pdf", reports.File("alone.pdf"), kExample});
   ASSERT_EQ(alone.status, 0) << alone.err;
+  // A worker's later statements embed the font from pieces it compressed
+  // before, so their sizes differ from a statement's alone by a few
+  // kilobytes; a PDF cut short lacks its end.
   const auto wholeSize = std::filesystem::file_size(reports.File("alone.pdf"));
+  const auto isWhole = [&](const std::string& pdf) {
+    const std::string bytes = ReadFile(pdf);
+    return bytes.size() > wholeSize / 2 && bytes.ends_with("%%EOF\n");
+  };
   const std::string report = reports.File("report.jsonl");
   const auto printed = [&] {
     std::set<std::string> names;
@@ -497,13 +504,13 @@ TEST_P(BatchKilled, EveryReportedStatementIsWholeUnderItsName) {
     for (const std::string& job : printed()) {
       const std::string pdf = out.File(job.substr(0, job.size() - 4) + ".pdf");
       ASSERT_TRUE(FileExists(pdf)) << job << " was reported printed";
-      EXPECT_EQ(std::filesystem::file_size(pdf), wholeSize) << pdf;
+      EXPECT_TRUE(isWhole(pdf)) << pdf;
     }
     for (const std::string& name : out.Names()) {
       if (name.ends_with(".lock")) continue;  // the shard's run lock
       EXPECT_NE(name[0], '.') << "part file " << name;
       if (name[0] == '.') continue;
-      EXPECT_EQ(std::filesystem::file_size(out.File(name)), wholeSize) << name;
+      EXPECT_TRUE(isWhole(out.File(name))) << name;
       EXPECT_EQ(PdfPageCount(out.File(name)), 2) << name;
     }
   }
