@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "job/job_names.h"
@@ -441,10 +442,10 @@ TEST(BillprintBatchFaults, KillingTheRunAloneLeavesNoStatementUnreported) {
 // kill -9 while finished statements are held to be put on disk together: of
 // the run alone (its workers follow it), and of the run and its workers at
 // once. Every statement the report says printed is under its name, whole
-// (every byte of it: the same size as the statement rendered alone, and
-// read through to its last page); no PDF is left under a name half written
-// and no part file is left at all. Three rounds, each killed after 1 to 60
-// statements more.
+// (qpdf reads every object and stream of it without a word, it has its two
+// pages, and its text is the statement's rendered alone); no PDF is left
+// under a name half written and no part file is left at all. Three rounds,
+// each killed after 1 to 60 statements more.
 enum class Killed { kRunAlone, kRunAndWorkers };
 
 class BatchKilled : public ::testing::TestWithParam<Killed> {};
@@ -460,12 +461,24 @@ TEST_P(BatchKilled, EveryReportedStatementIsWholeUnderItsName) {
       RunCommand(kRender, {"--date", "20261215", "--pdf", reports.File("alone.pdf"), kExample});
   ASSERT_EQ(alone.status, 0) << alone.err;
   // A worker's later statements embed the font from pieces it compressed
-  // before, so their sizes differ from a statement's alone by a few
-  // kilobytes; a PDF cut short lacks its end.
-  const auto wholeSize = std::filesystem::file_size(reports.File("alone.pdf"));
-  const auto isWhole = [&](const std::string& pdf) {
-    const std::string bytes = ReadFile(pdf);
-    return bytes.size() > wholeSize / 2 && bytes.ends_with("%%EOF\n");
+  // before, so their bytes differ from the statement's alone; what they
+  // read as does not. A PDF is checked again only when its file changed.
+  const std::string aloneText = PdfText(reports.File("alone.pdf"));
+  ASSERT_NE(aloneText, "");
+  std::map<std::string, std::pair<ino_t, off_t>> checked;
+  const auto expectWhole = [&](const std::string& pdf) {
+    struct stat info {};
+    ASSERT_EQ(stat(pdf.c_str(), &info), 0) << pdf;
+    const std::pair<ino_t, off_t> file{info.st_ino, info.st_size};
+    const auto found = checked.find(pdf);
+    if (found != checked.end() && found->second == file) return;
+    const CommandResult check = RunCommand("qpdf", {"--check", pdf});
+    EXPECT_EQ(check.status, 0) << pdf << "\n" << check.out << check.err;
+    EXPECT_EQ(check.err, "") << pdf;
+    EXPECT_TRUE(Has(check.out, "No syntax or stream encoding errors")) << pdf << "\n" << check.out;
+    EXPECT_EQ(PdfPageCount(pdf), 2) << pdf;
+    EXPECT_EQ(PdfText(pdf), aloneText) << pdf;
+    checked[pdf] = file;
   };
   const std::string report = reports.File("report.jsonl");
   const auto printed = [&] {
@@ -504,14 +517,13 @@ TEST_P(BatchKilled, EveryReportedStatementIsWholeUnderItsName) {
     for (const std::string& job : printed()) {
       const std::string pdf = out.File(job.substr(0, job.size() - 4) + ".pdf");
       ASSERT_TRUE(FileExists(pdf)) << job << " was reported printed";
-      EXPECT_TRUE(isWhole(pdf)) << pdf;
+      expectWhole(pdf);
     }
     for (const std::string& name : out.Names()) {
       if (name.ends_with(".lock")) continue;  // the shard's run lock
       EXPECT_NE(name[0], '.') << "part file " << name;
       if (name[0] == '.') continue;
-      EXPECT_TRUE(isWhole(out.File(name))) << name;
-      EXPECT_EQ(PdfPageCount(out.File(name)), 2) << name;
+      expectWhole(out.File(name));
     }
   }
 }
