@@ -9,26 +9,34 @@
 namespace billprint {
 namespace {
 
-// Pieces kept for the process are compressed hard: it is paid once. What is
-// the document's own (the directory, the small tables) is a few kilobytes.
-constexpr int kKeptLevel = 9;
+// What is the document's own (the directory, the small tables) is a few
+// kilobytes.
 constexpr int kOwnLevel = 6;
 
 }  // namespace
 
-SubsetPieces::Piece SubsetPieces::MakePiece(const std::string& outlines, int level) {
+SubsetPieces::Piece SubsetPieces::MakePiece(const std::string& outlines) const {
   Piece piece;
   piece.sum = TrueTypeGlyphs::TableSum(outlines);
-  piece.deflate = CompressPiece(outlines, level);
+  piece.coded = code_->Code(outlines);
   return piece;
+}
+
+void SubsetPieces::LearnCode(const SubsetGlyphs& chosen) {
+  std::vector<std::string> outlines;
+  outlines.reserve(chosen.order.size());
+  for (const std::uint32_t glyph : chosen.order) {
+    if (!glyphs_.IsComposite(glyph)) outlines.push_back(glyphs_.SubsetOutline(glyph, chosen));
+  }
+  code_ = SharedCode::Learn(std::vector<std::string_view>(outlines.begin(), outlines.end()));
 }
 
 const SubsetPieces::Piece& SubsetPieces::GlyphPiece(std::uint32_t glyph,
                                                     const SubsetGlyphs& chosen) {
   const auto found = pieces_.find(glyph);
   if (found != pieces_.end()) return found->second;
-  Piece piece = MakePiece(glyphs_.SubsetOutline(glyph, chosen), kKeptLevel);
-  keptBytes_ += piece.deflate.deflated.size() + 64;
+  Piece piece = MakePiece(glyphs_.SubsetOutline(glyph, chosen));
+  keptBytes_ += piece.coded.bits.size() + 64;
   return pieces_.emplace(glyph, std::move(piece)).first->second;
 }
 
@@ -72,8 +80,11 @@ void SubsetPieces::Learn(const SubsetGlyphs& chosen, const std::vector<bool>& co
         std::string outlines;
         for (const std::uint32_t glyph : run.glyphs)
           outlines += glyphs_.SubsetOutline(glyph, chosen);
-        run.piece = MakePiece(outlines, kKeptLevel);
-        keptBytes_ += run.piece.deflate.deflated.size() + 4 * length + 64;
+        // A run is long: a block with a code of its own fits its matches
+        // better than the face's code, for a table it pays once.
+        run.piece.sum = TrueTypeGlyphs::TableSum(outlines);
+        run.piece.coded = SharedCode::CodeAsBlock(outlines);
+        keptBytes_ += run.piece.coded.bits.size() + 4 * length + 64;
         runsByFirst_.emplace(run.glyphs.front(), runs_.size());
         runs_.push_back(std::move(run));
       }
@@ -108,6 +119,7 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
     return result;
   }
   DropWhenFull();
+  if (!code_) LearnCode(chosen);
 
   std::vector<bool> covered(order.size(), false);
   for (std::size_t i = 0; i < order.size();) {
@@ -122,37 +134,33 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
   Learn(chosen, covered);
 
   // The glyf table: runs, kept glyphs, and composites compressed here.
-  std::vector<const Piece*> parts;
+  std::vector<const CodedPiece*> parts;
   std::deque<Piece> own;
   std::uint32_t glyfSum = 0;
-  std::size_t bytes = 0;
   for (std::size_t i = 0; i < order.size();) {
     const Piece* piece = nullptr;
     if (const Run* run = RunAt(order, i)) {
       piece = &run->piece;
       i += run->glyphs.size();
     } else if (glyphs_.IsComposite(order[i])) {
-      piece = &own.emplace_back(MakePiece(glyphs_.SubsetOutline(order[i], chosen), kOwnLevel));
+      piece = &own.emplace_back(MakePiece(glyphs_.SubsetOutline(order[i], chosen)));
       ++i;
     } else {
       piece = &GlyphPiece(order[i], chosen);
       ++i;
     }
-    parts.push_back(piece);
+    parts.push_back(&piece->coded);
     glyfSum += piece->sum;
-    bytes += piece->deflate.deflated.size();
   }
   const SubsetFrame frame = glyphs_.Frame(chosen, glyfSum);
   const DeflatePiece front = CompressPiece(frame.front, kOwnLevel);
   const DeflatePiece back = CompressPiece(frame.back, kOwnLevel);
-  JoinedDeflate joined(bytes + front.deflated.size() + back.deflated.size());
+  const DeflatePiece glyf = code_->Block(parts);
+  JoinedDeflate joined(front.deflated.size() + glyf.deflated.size() + back.deflated.size());
   joined.Append(front);
-  result.programSize = front.size + back.size;
-  for (const Piece* piece : parts) {
-    joined.Append(piece->deflate);
-    result.programSize += piece->deflate.size;
-  }
+  joined.Append(glyf);
   joined.Append(back);
+  result.programSize = front.size + glyf.size + back.size;
   result.deflated = joined.Finish();
   result.newGlyphOf = std::move(chosen.newGlyphOf);
   return result;

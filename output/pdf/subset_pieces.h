@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A face's subsets as compressed font programs, built from pieces compressed
-// once per process (see deflate_pieces.h). Statement runs embed nearly the
-// same glyphs in document after document: deflating each document's program
-// whole cost more than everything else the document did. Here each simple
-// glyph's outline is compressed once, and a run of glyphs that documents
-// hold in the same order (a layout's own words, drawn first on every
-// statement) once as one piece, which compresses as well as the whole
-// program did; a document compresses only its table directory and small
-// tables (and any composite glyph, whose parts are renumbered per subset).
+// once per process (see deflate_pieces.h and shared_code.h). Statement runs
+// embed nearly the same glyphs in document after document: deflating each
+// document's program whole cost more than everything else the document did.
+// Here each simple glyph's outline is coded once, and a run of glyphs that
+// documents hold in the same order (a layout's own words, drawn first on
+// every statement) once as one piece, all with one Huffman code per face,
+// learnt from the second document's glyphs; a document's glyf table is one
+// block of these pieces joined at the bit, so no glyph pays for a code
+// table. A document compresses only its table directory and small tables
+// (with zlib, before and after that block) and codes any composite glyph,
+// whose parts are renumbered per subset.
 //
 // The runs are learnt: when a document's glyphs are mostly not in a run yet,
 // the glyphs it holds in the same order as the last such document become
@@ -19,11 +22,13 @@
 // used by one thread.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "output/pdf/deflate_pieces.h"
+#include "output/pdf/shared_code.h"
 #include "output/pdf/truetype_subset.h"
 
 namespace billprint {
@@ -51,14 +56,16 @@ class SubsetPieces {
 
  private:
   struct Piece {
-    DeflatePiece deflate;
+    CodedPiece coded;       // with the face's code
     std::uint32_t sum = 0;  // the outlines' part of the glyf table's checksum
   };
   struct Run {
     std::vector<std::uint32_t> glyphs;
     Piece piece;
   };
-  static Piece MakePiece(const std::string& outlines, int level);
+  Piece MakePiece(const std::string& outlines) const;
+  // The face's code, learnt from the simple glyphs of the subset.
+  void LearnCode(const SubsetGlyphs& chosen);
   const Piece& GlyphPiece(std::uint32_t glyph, const SubsetGlyphs& chosen);
   // The run that starts at order[at], or null.
   const Run* RunAt(const std::vector<std::uint32_t>& order, std::size_t at) const;
@@ -68,6 +75,7 @@ class SubsetPieces {
 
   TrueTypeGlyphs& glyphs_;
   bool first_ = true;
+  std::optional<SharedCode> code_;
   std::unordered_map<std::uint32_t, Piece> pieces_;  // by glyph
   std::vector<Run> runs_;
   std::unordered_multimap<std::uint32_t, std::size_t> runsByFirst_;

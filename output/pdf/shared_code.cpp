@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/shared_code.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
+
+namespace billprint {
+namespace {
+
+constexpr std::array<std::uint16_t, 29> kLengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                    15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                    67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase{
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra{0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                      4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                      9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order the code-length code's lengths are written in.
+constexpr std::array<std::uint8_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                        11, 4,  12, 3, 13, 2, 14, 1, 15};
+constexpr int kEndOfBlock = 256;
+constexpr std::size_t kMaxMatch = 258;
+constexpr std::size_t kWindow = 32768;
+constexpr int kHashBits = 12;
+constexpr int kChain = 96;
+
+int LengthIndex(std::size_t length) {
+  int index = 28;
+  while (kLengthBase[static_cast<std::size_t>(index)] > length) --index;
+  return index;
+}
+
+int DistanceIndex(std::size_t distance) {
+  int index = 29;
+  while (kDistanceBase[static_cast<std::size_t>(index)] > distance) --index;
+  return index;
+}
+
+struct Token {
+  std::uint16_t length = 0;  // 0: a literal
+  std::uint16_t distance = 0;
+  std::uint8_t literal = 0;
+};
+
+// LZ77 of data alone: a match reaches back only into data. A hash chain of
+// three-byte prefixes, with a match taken late when the next byte starts a
+// longer one.
+std::vector<Token> Tokens(std::string_view data) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const std::size_t size = data.size();
+  std::vector<Token> tokens;
+  tokens.reserve(size);
+  std::vector<std::int32_t> head(std::size_t{1} << kHashBits, -1);
+  std::vector<std::int32_t> previous(size, -1);
+  const auto hash = [&](std::size_t at) {
+    const std::uint32_t value = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16;
+    return (value * 2654435761u) >> (32 - kHashBits);
+  };
+  const auto insert = [&](std::size_t at) {
+    if (at + 3 > size) return;
+    const auto slot = hash(at);
+    previous[at] = head[slot];
+    head[slot] = static_cast<std::int32_t>(at);
+  };
+  const auto longest = [&](std::size_t at, std::size_t& distance) -> std::size_t {
+    if (at + 3 > size) return 0;
+    const std::size_t most = std::min(kMaxMatch, size - at);
+    std::size_t best = 0;
+    int chain = kChain;
+    for (std::int32_t from = head[hash(at)]; from >= 0 && chain-- > 0;
+         from = previous[static_cast<std::size_t>(from)]) {
+      const auto start = static_cast<std::size_t>(from);
+      if (at - start > kWindow) break;
+      std::size_t length = 0;
+      while (length < most && bytes[start + length] == bytes[at + length]) ++length;
+      if (length > best) {
+        best = length;
+        distance = at - start;
+        if (length == most) break;
+      }
+    }
+    return best >= 3 ? best : 0;
+  };
+
+  std::size_t at = 0;
+  bool carried = false;
+  std::size_t length = 0;
+  std::size_t distance = 0;
+  while (at < size) {
+    if (!carried) length = longest(at, distance);
+    carried = false;
+    insert(at);
+    if (length > 0 && length < kMaxMatch && at + 1 < size) {
+      std::size_t nextDistance = 0;
+      const std::size_t next = longest(at + 1, nextDistance);
+      if (next > length) {
+        tokens.push_back({0, 0, bytes[at]});
+        ++at;
+        length = next;
+        distance = nextDistance;
+        carried = true;
+        continue;
+      }
+    }
+    if (length == 0) {
+      tokens.push_back({0, 0, bytes[at]});
+      ++at;
+      continue;
+    }
+    tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance), 0});
+    for (std::size_t i = 1; i < length; ++i) insert(at + i);
+    at += length;
+  }
+  return tokens;
+}
+
+// Huffman code lengths for the counts (0: the symbol is not coded), none
+// longer than limit: counts are halved until the tree is shallow enough.
+std::vector<std::uint8_t> HuffmanLengths(std::vector<std::uint64_t> counts, int limit) {
+  const std::size_t symbols = counts.size();
+  std::vector<std::uint8_t> lengths(symbols, 0);
+  for (;;) {
+    using Node = std::pair<std::uint64_t, std::size_t>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<>> queue;
+    std::vector<std::size_t> parent(2 * symbols, 0);
+    for (std::size_t s = 0; s < symbols; ++s) {
+      if (counts[s] > 0) queue.emplace(counts[s], s);
+    }
+    if (queue.size() == 1) {
+      lengths[queue.top().second] = 1;
+      return lengths;
+    }
+    std::size_t next = symbols;
+    while (queue.size() > 1) {
+      const Node a = queue.top();
+      queue.pop();
+      const Node b = queue.top();
+      queue.pop();
+      parent[a.second] = next;
+      parent[b.second] = next;
+      queue.emplace(a.first + b.first, next++);
+    }
+    const std::size_t root = next - 1;
+    int deepest = 0;
+    for (std::size_t s = 0; s < symbols; ++s) {
+      if (counts[s] == 0) continue;
+      int depth = 0;
+      for (std::size_t node = s; node != root; node = parent[node]) ++depth;
+      lengths[s] = static_cast<std::uint8_t>(depth);
+      deepest = std::max(deepest, depth);
+    }
+    if (deepest <= limit) return lengths;
+    for (std::uint64_t& count : counts) {
+      if (count > 0) count = std::max<std::uint64_t>(1, count / 2);
+    }
+  }
+}
+
+// The canonical codes of the lengths, bits reversed to be written low bit
+// first.
+template <std::size_t N>
+void CanonicalCodes(const std::vector<std::uint8_t>& lengths, std::array<std::uint16_t, N>& codes,
+                    std::array<std::uint8_t, N>& lengthsOut) {
+  std::array<std::uint32_t, 16> count{};
+  for (const std::uint8_t length : lengths) ++count[length];
+  count[0] = 0;
+  std::array<std::uint32_t, 16> next{};
+  std::uint32_t code = 0;
+  for (std::size_t bits = 1; bits < 16; ++bits) {
+    code = (code + count[bits - 1]) << 1;
+    next[bits] = code;
+  }
+  for (std::size_t s = 0; s < N; ++s) {
+    const std::uint8_t length = lengths[s];
+    lengthsOut[s] = length;
+    if (length == 0) continue;
+    std::uint32_t value = next[length]++;
+    std::uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i) {
+      reversed = reversed << 1 | (value & 1);
+      value >>= 1;
+    }
+    codes[s] = static_cast<std::uint16_t>(reversed);
+  }
+}
+
+// Writes bits low bit first into a buffer made large enough beforehand.
+class BitWriter {
+ public:
+  explicit BitWriter(unsigned char* out) : out_(out) {}
+  void Put(std::uint32_t bits, int count) {
+    pending_ |= static_cast<std::uint64_t>(bits) << held_;
+    held_ += count;
+    while (held_ >= 8) {
+      *out_++ = static_cast<unsigned char>(pending_);
+      pending_ >>= 8;
+      held_ -= 8;
+    }
+  }
+  // A coded piece's bits after those written: its bytes shifted in four at
+  // a time.
+  void Append(const CodedPiece& piece) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.bits.data());
+    const std::size_t whole = piece.bitCount / 8;
+    std::size_t i = 0;
+    for (; i + 4 <= whole; i += 4) {
+      pending_ |= static_cast<std::uint64_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                             static_cast<std::uint32_t>(bytes[i + 3]) << 24)
+                  << held_;
+      out_[0] = static_cast<unsigned char>(pending_);
+      out_[1] = static_cast<unsigned char>(pending_ >> 8);
+      out_[2] = static_cast<unsigned char>(pending_ >> 16);
+      out_[3] = static_cast<unsigned char>(pending_ >> 24);
+      out_ += 4;
+      pending_ >>= 32;
+    }
+    for (; i < whole; ++i) Put(bytes[i], 8);
+    const int rest = static_cast<int>(piece.bitCount % 8);
+    if (rest > 0) Put(bytes[whole] & ((1u << rest) - 1), rest);
+  }
+  // Pads with zero bits to the byte; the end of what was written.
+  unsigned char* Flush() {
+    if (held_ > 0) Put(0, 8 - held_);
+    return out_;
+  }
+  int Held() const { return held_; }
+
+ private:
+  unsigned char* out_;
+  std::uint64_t pending_ = 0;
+  int held_ = 0;
+};
+
+}  // namespace
+
+SharedCode SharedCode::Learn(const std::vector<std::string_view>& samples) {
+  // Every symbol counted once more than seen, so that each has a code.
+  std::vector<std::uint64_t> symbols(kSymbols, 1);
+  std::vector<std::uint64_t> distances(kDistances, 1);
+  for (const std::string_view sample : samples) {
+    for (const Token& token : Tokens(sample)) {
+      if (token.length == 0) {
+        ++symbols[token.literal];
+      } else {
+        ++symbols[257 + static_cast<std::size_t>(LengthIndex(token.length))];
+        ++distances[static_cast<std::size_t>(DistanceIndex(token.distance))];
+      }
+    }
+  }
+  SharedCode code;
+  const std::vector<std::uint8_t> symbolLengths = HuffmanLengths(symbols, 15);
+  const std::vector<std::uint8_t> distanceLengths = HuffmanLengths(distances, 15);
+  CanonicalCodes(symbolLengths, code.symbolCode_, code.symbolLength_);
+  CanonicalCodes(distanceLengths, code.distanceCode_, code.distanceLength_);
+
+  // The table: every length sent as it is, with a code for the lengths.
+  std::vector<std::uint8_t> all(symbolLengths);
+  all.insert(all.end(), distanceLengths.begin(), distanceLengths.end());
+  std::vector<std::uint64_t> lengthCounts(19, 0);
+  for (const std::uint8_t length : all) ++lengthCounts[length];
+  const std::vector<std::uint8_t> lengthLengths = HuffmanLengths(lengthCounts, 7);
+  std::array<std::uint16_t, 19> lengthCode{};
+  std::array<std::uint8_t, 19> lengthLength{};
+  CanonicalCodes(lengthLengths, lengthCode, lengthLength);
+  std::size_t sent = 19;
+  while (sent > 4 && lengthLength[kCodeLengthOrder[sent - 1]] == 0) --sent;
+
+  CodedPiece& header = code.header_;
+  header.bits.assign(8 + (all.size() * 7 + 19 * 3 + 17) / 8, '\0');
+  BitWriter writer(reinterpret_cast<unsigned char*>(header.bits.data()));
+  writer.Put(0, 1);  // not the last block
+  writer.Put(2, 2);  // dynamic codes
+  writer.Put(kSymbols - 257, 5);
+  writer.Put(kDistances - 1, 5);
+  writer.Put(static_cast<std::uint32_t>(sent - 4), 4);
+  std::uint64_t bitCount = 17;
+  for (std::size_t i = 0; i < sent; ++i) {
+    writer.Put(lengthLength[kCodeLengthOrder[i]], 3);
+    bitCount += 3;
+  }
+  for (const std::uint8_t length : all) {
+    writer.Put(lengthCode[length], lengthLength[length]);
+    bitCount += lengthLength[length];
+  }
+  writer.Flush();
+  header.bitCount = bitCount;
+  header.bits.resize((bitCount + 7) / 8);
+  header.size = 0;
+  return code;
+}
+
+CodedPiece SharedCode::Code(std::string_view data) const {
+  const std::vector<Token> tokens = Tokens(data);
+  CodedPiece piece;
+  piece.size = data.size();
+  piece.adler = static_cast<std::uint32_t>(
+      adler32_z(1, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  std::uint64_t bitCount = 0;
+  for (const Token& token : tokens) {
+    if (token.length == 0) {
+      bitCount += symbolLength_[token.literal];
+      continue;
+    }
+    const auto li = static_cast<std::size_t>(LengthIndex(token.length));
+    const auto di = static_cast<std::size_t>(DistanceIndex(token.distance));
+    bitCount +=
+        symbolLength_[257 + li] + kLengthExtra[li] + distanceLength_[di] + kDistanceExtra[di];
+  }
+  piece.bits.assign((bitCount + 7) / 8 + 8, '\0');
+  BitWriter writer(reinterpret_cast<unsigned char*>(piece.bits.data()));
+  for (const Token& token : tokens) {
+    if (token.length == 0) {
+      writer.Put(symbolCode_[token.literal], symbolLength_[token.literal]);
+      continue;
+    }
+    const auto li = static_cast<std::size_t>(LengthIndex(token.length));
+    const auto di = static_cast<std::size_t>(DistanceIndex(token.distance));
+    writer.Put(symbolCode_[257 + li], symbolLength_[257 + li]);
+    writer.Put(token.length - kLengthBase[li], kLengthExtra[li]);
+    writer.Put(distanceCode_[di], distanceLength_[di]);
+    writer.Put(token.distance - kDistanceBase[di], kDistanceExtra[di]);
+  }
+  writer.Flush();
+  piece.bitCount = bitCount;
+  piece.bits.resize((bitCount + 7) / 8);
+  return piece;
+}
+
+CodedPiece SharedCode::CodeAsBlock(std::string_view data) {
+  const SharedCode own = Learn({data});
+  const CodedPiece coded = own.Code(data);
+  CodedPiece block;
+  block.size = coded.size;
+  block.adler = coded.adler;
+  block.ownBlock = true;
+  block.bitCount = own.header_.bitCount + coded.bitCount + own.symbolLength_[kEndOfBlock];
+  block.bits.assign(block.bitCount / 8 + 1 + 8, '\0');
+  BitWriter writer(reinterpret_cast<unsigned char*>(block.bits.data()));
+  writer.Append(own.header_);
+  writer.Append(coded);
+  writer.Put(own.symbolCode_[kEndOfBlock], own.symbolLength_[kEndOfBlock]);
+  writer.Flush();
+  block.bits.resize((block.bitCount + 7) / 8);
+  return block;
+}
+
+DeflatePiece SharedCode::Block(const std::vector<const CodedPiece*>& pieces) const {
+  DeflatePiece block;
+  const std::uint64_t open = header_.bitCount + symbolLength_[kEndOfBlock];
+  std::uint64_t bitCount = open + 3;
+  for (const CodedPiece* piece : pieces) bitCount += piece->bitCount + (piece->ownBlock ? open : 0);
+  // The bits, a byte of padding at most, the stored block's four bytes, and
+  // room for the writer's four-byte steps.
+  block.deflated.resize(bitCount / 8 + 1 + 4 + 8);
+  auto* start = reinterpret_cast<unsigned char*>(block.deflated.data());
+  BitWriter writer(start);
+  bool shared = false;  // within a block of the shared code
+  for (const CodedPiece* piece : pieces) {
+    if (piece->ownBlock && shared) {
+      writer.Put(symbolCode_[kEndOfBlock], symbolLength_[kEndOfBlock]);
+      shared = false;
+    } else if (!piece->ownBlock && !shared) {
+      writer.Append(header_);
+      shared = true;
+    }
+    writer.Append(*piece);
+    block.adler = static_cast<std::uint32_t>(
+        adler32_combine(block.adler, piece->adler, static_cast<z_off_t>(piece->size)));
+    block.size += piece->size;
+  }
+  if (shared) writer.Put(symbolCode_[kEndOfBlock], symbolLength_[kEndOfBlock]);
+  // An empty stored block, not the last: to the byte, then length 0 and its
+  // complement.
+  writer.Put(0, 3);
+  unsigned char* end = writer.Flush();
+  for (const int byte : {0x00, 0x00, 0xFF, 0xFF}) *end++ = static_cast<unsigned char>(byte);
+  block.deflated.resize(static_cast<std::size_t>(end - start));
+  return block;
+}
+
+}  // namespace billprint

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// One deflate Huffman code shared by many pieces of bytes, so that pieces
+// coded once can be joined at the bit inside one dynamic block, none of
+// them paying for a code table of its own. A piece is matched only within
+// itself (LZ77, distances back into the piece), so it decodes the same
+// whatever comes before it, and coded with the shared code into a string of
+// bits kept for reuse. A block is the code's table (made once), the pieces'
+// bits one after another, the end of the block, and an empty stored block
+// that brings the stream back to a byte boundary: it joins like a
+// DeflatePiece (deflate_pieces.h).
+//
+// The code gives every literal, length and distance a length, those never
+// seen in the bytes it was learnt from a long one, so it codes any bytes.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/pdf/deflate_pieces.h"
+
+namespace billprint {
+
+// A piece's code: its bits (the first in the lowest bit of the first byte)
+// and what it inflates to.
+struct CodedPiece {
+  std::string bits;
+  std::uint64_t bitCount = 0;
+  std::uint64_t size = 0;   // bytes it inflates to
+  std::uint32_t adler = 1;  // their Adler-32
+  // A whole block of its own (its own code's table, the bytes, the block's
+  // end), not a piece to code in a shared block.
+  bool ownBlock = false;
+};
+
+class SharedCode {
+ public:
+  // A code learnt from samples: the bytes it will mostly code.
+  static SharedCode Learn(const std::vector<std::string_view>& samples);
+
+  CodedPiece Code(std::string_view data) const;
+  // data as a block with a code learnt from itself: for long pieces, whose
+  // matches are many and long, and whose own table costs little beside them.
+  static CodedPiece CodeAsBlock(std::string_view data);
+
+  // The pieces as blocks, none the last of its stream, ending on a byte
+  // boundary: each run of shared-code pieces in one block of the shared
+  // code, the pieces that are blocks of their own between them.
+  DeflatePiece Block(const std::vector<const CodedPiece*>& pieces) const;
+
+ private:
+  static constexpr int kSymbols = 286;
+  static constexpr int kDistances = 30;
+  std::array<std::uint16_t, kSymbols> symbolCode_{};  // bit-reversed, to write low bit first
+  std::array<std::uint8_t, kSymbols> symbolLength_{};
+  std::array<std::uint16_t, kDistances> distanceCode_{};
+  std::array<std::uint8_t, kDistances> distanceLength_{};
+  CodedPiece header_;  // the block's header with the code's table
+};
+
+}  // namespace billprint

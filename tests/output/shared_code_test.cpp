@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: Apache-2.0
+// Pieces coded with one shared Huffman code and joined at the bit in one
+// block: the zlib stream they make inflates (zlib, as a reader does) to
+// exactly the pieces' bytes one after another, whatever the pieces hold,
+// bytes the code never saw among them, and in whatever order and number
+// they are joined.
+#include "output/pdf/shared_code.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "output/pdf/deflate_pieces.h"
+
+namespace billprint {
+namespace {
+
+// A zlib stream inflated whole, its Adler-32 checked; "not zlib" when it is
+// not one stream that ends where the bytes end.
+std::string Inflate(const std::string& stream, std::size_t expected) {
+  std::string out(expected + 64, '\0');
+  uLongf size = out.size();
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                 reinterpret_cast<const Bytef*>(stream.data()), stream.size()) != Z_OK) {
+    return "not zlib";
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string Noise(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// Outline-like bytes: short records with small numbers, repeating loosely.
+std::string Records(std::size_t count, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes += '\0';
+    bytes += static_cast<char>(random() % 8);
+    bytes += static_cast<char>(0x30 + random() % 4);
+    bytes += static_cast<char>(random() % 3 == 0 ? 0x21 : 0x01);
+  }
+  return bytes;
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::vector<std::size_t> joined;          // which pieces, in order
+  std::vector<std::size_t> ownBlocks = {};  // pieces coded as blocks of their own
+};
+
+void PrintTo(const JoinCase& joinCase, std::ostream* out) { *out << joinCase.name; }
+
+class SharedCodeBlock : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(SharedCodeBlock, InflatesToThePiecesJoined) {
+  // The code is learnt from outline-like bytes only.
+  const std::string sample = Records(500, 1);
+  const SharedCode code = SharedCode::Learn({sample, Records(300, 2)});
+  std::vector<CodedPiece> coded;
+  const auto& own = GetParam().ownBlocks;
+  for (std::size_t n = 0; n < GetParam().pieces.size(); ++n) {
+    const std::string& piece = GetParam().pieces[n];
+    const bool block = std::find(own.begin(), own.end(), n) != own.end();
+    coded.push_back(block ? SharedCode::CodeAsBlock(piece) : code.Code(piece));
+  }
+  std::vector<const CodedPiece*> parts;
+  std::string expected;
+  for (const std::size_t n : GetParam().joined) {
+    parts.push_back(&coded[n]);
+    expected += GetParam().pieces[n];
+  }
+  JoinedDeflate joined;
+  joined.Append(CompressPiece("before the block", 6));
+  joined.Append(code.Block(parts));
+  joined.Append(CompressPiece("after it", 6));
+  EXPECT_TRUE(Inflate(joined.Finish(), expected.size() + 24) ==
+              "before the block" + expected + "after it");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SharedCodeBlock,
+    ::testing::Values(
+        JoinCase{"NoPieces", {}, {}}, JoinCase{"OneEmptyPiece", {""}, {0}},
+        JoinCase{"OneByte", {"x"}, {0}},
+        JoinCase{"EveryByteValueUnseenInTheSamples", {Noise(3000, 7), Records(40, 3)}, {0, 1}},
+        JoinCase{"SameBitsTwiceAndOutOfOrder",
+                 {Records(30, 4), Records(5, 5), "abcabcabcabc"},
+                 {2, 0, 1, 0, 2, 2}},
+        JoinCase{
+            "LongerThanTheWindowWithLongestMatches",
+            {std::string(70000, 'b') + Noise(40000, 8) + std::string(300, 'c') + Noise(40000, 8),
+             Records(10, 6)},
+            {1, 0, 1}},
+        JoinCase{"BlocksOfTheirOwnBetweenAndAtTheEnds",
+                 {Records(200, 9), Records(20, 10), Noise(500, 11), ""},
+                 {0, 1, 2, 1, 3, 0, 0},
+                 {0, 2, 3}}),
+    [](const ::testing::TestParamInfo<JoinCase>& joinCase) { return joinCase.param.name; });
+
+}  // namespace
+}  // namespace billprint
