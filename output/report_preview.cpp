@@ -2,8 +2,8 @@
 // PreviewReport: one run of a report in the preview window.
 #include <QApplication>
 #include <QEventLoop>
+#include <stdexcept>
 
-#include "common/billprint_error.h"
 #include "output/preview_window.h"
 #include "output/report_fonts.h"
 #include "output/report_output.h"
@@ -13,7 +13,7 @@ namespace billprint {
 void PreviewReport(Report& report, const QueueSettingsFor& settingsFor,
                    const PreviewChoices& choices) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-    throw BillprintError("The preview window needs a running QApplication");
+    throw std::logic_error("The preview window needs a running QApplication");
   }
   InstallReportFontSubstitutes();
   PreviewWindow window(report, report.Run(), nullptr, settingsFor, choices);
