@@ -33,19 +33,19 @@ class FileHandle {
   int fd_;
 };
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path, const std::string& reason) {
-  throw FileOpenError("Cannot open file " + FileNameText(path), reason);
+[[noreturn]] void ThrowCannotOpen(const std::string& path, Message reason) {
+  throw FileOpenError(Message(MessageId::CannotOpenFile, {FileNameText(path)}), std::move(reason));
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
-  ThrowCannotOpen(path, std::strerror(error));
+  ThrowCannotOpen(path, SystemReason(error));
 }
 
-[[noreturn]] void ThrowCapacity() { throw BillprintError("Text exceeds memo capacity"); }
+[[noreturn]] void ThrowCapacity() { throw BillprintError(MessageId::TextExceedsMemoCapacity); }
 
 // Reads the whole file, never holding more than the capacity plus one byte.
 std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
-  if (path.empty()) ThrowCannotOpen(path, "no file name given");
+  if (path.empty()) ThrowCannotOpen(path, MessageId::NoFileName);
   // Non-blocking, so that a FIFO without a writer cannot hold the job run up.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) ThrowCannotOpen(path, errno);
@@ -54,7 +54,7 @@ std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
   // Only a regular file is a job file: a directory, a FIFO or a device is not.
   if (::fstat(file.get(), &info) != 0) ThrowCannotOpen(path, errno);
   if (S_ISDIR(info.st_mode)) ThrowCannotOpen(path, EISDIR);
-  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(path, "not a regular file");
+  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(path, MessageId::NotARegularFile);
   if (read != nullptr) *read = JobFileIdentity{info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
     ThrowCapacity();

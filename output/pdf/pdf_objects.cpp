@@ -2,8 +2,8 @@
 #include "output/pdf/pdf_objects.h"
 
 #include <cstdio>
+#include <stdexcept>
 
-#include "common/billprint_error.h"
 #include "common/secret_text.h"
 #include "output/pdf/deflate.h"
 #include "output/pdf/pdf_encryption.h"
@@ -110,7 +110,7 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
   buffer_ += "\n0000000000 65535 f \n";
   char entry[40];
   for (std::size_t i = 1; i < offsets_.size(); ++i) {
-    if (offsets_[i] == 0) throw BillprintError("a PDF object was never written");
+    if (offsets_[i] == 0) throw std::logic_error("a PDF object was never written");
     std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
                   static_cast<unsigned long long>(offsets_[i]));
     buffer_ += entry;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 #include "billprint_version.h"
@@ -186,7 +187,7 @@ void ReserveFixedObjects(PdfObjects& objects) {
 PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
                              int pageWidthTenths, int pageHeightTenths) {
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
-    throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
+    throw BillprintError(MessageId::PdfFileNotWritten, {path, MessageId::PageSizeNotPositive});
   }
   state_ = std::make_unique<State>(NewFile(path, {}), nullptr, gbkTitle, pageWidthTenths,
                                    pageHeightTenths);
@@ -209,7 +210,7 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
 PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths,
                              int pageHeightTenths) {
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
-    throw BillprintError("Cannot write the PDF document: the page size is not positive");
+    throw BillprintError(MessageId::PdfDocumentNotWritten, {MessageId::PageSizeNotPositive});
   }
   state_ = std::make_unique<State>(nullptr, &buffer, gbkTitle, pageWidthTenths, pageHeightTenths);
   ReserveFixedObjects(state_->objects);
@@ -222,7 +223,7 @@ PdfPageWriter::~PdfPageWriter() {
 }
 
 void PdfPageWriter::WritePage(const Page& page) {
-  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  if (!state_ || !state_->open) throw std::logic_error("The PDF document is already closed");
   state_->WritePage(page);
 }
 
@@ -233,22 +234,21 @@ void PdfPageWriter::Finish() {
 
 OutputFile::Handed PdfPageWriter::FinishAndHandOver() {
   EndDocument();
-  if (!state_->file) throw BillprintError("The PDF document is written into a buffer");
+  if (!state_->file) throw std::logic_error("The PDF document is written into a buffer");
   return state_->file->HandOver();
 }
 
 void PdfPageWriter::EndDocument() {
-  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  if (!state_ || !state_->open) throw std::logic_error("The PDF document is already closed");
   state_->open = false;
   try {
     state_->Finish();
   } catch (const BillprintError& error) {
     // A failed write has its message already; anything else is said of
     // the file.
-    if (!state_->file)
-      throw BillprintError(std::string("Cannot write the PDF document: ") + error.what());
+    if (!state_->file) throw BillprintError(MessageId::PdfDocumentNotWritten, {error.Wording()});
     if (state_->file->Failed()) throw;
-    state_->file->Fail(error.what());
+    state_->file->Fail(error.Wording());
   }
 }
 

@@ -50,6 +50,7 @@ class PdfPageWriter : public PageWriter {
   PdfPageWriter(const PdfPageWriter&) = delete;
   PdfPageWriter& operator=(const PdfPageWriter&) = delete;
 
+  // WritePage or Finish after Finish is a std::logic_error.
   void WritePage(const Page& page) override;
   // Ends the document, complete on disk (or in the caller's buffer); a
   // document without pages is one blank sheet. Throws BillprintError.
