@@ -18,7 +18,7 @@
 #include "common/billprint_error.h"
 #include "common/message_ids.h"
 #include "launcher/operator_language.h"
-#include "output/operator_text.h"
+#include "output/windows/operator_text.h"
 #include "tests/support/child_process.h"
 
 namespace billprint {
