@@ -20,6 +20,7 @@
 #include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
@@ -68,6 +69,7 @@ struct PdfPageWriter::State {
         callerBuffer(buffer),
         form(std::move(documentForm)),
         encryption(form.passwords ? std::make_unique<PdfEncryption>(*form.passwords) : nullptr),
+        digest(form.digest ? std::make_unique<billprint::Sha256>() : nullptr),
         objects([this](std::string_view bytes) { Put(bytes); }, encryption.get()),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
@@ -117,6 +119,8 @@ struct PdfPageWriter::State {
 
   // Bytes of the finished document to where it is written.
   void Put(std::string_view bytes) {
+    written += static_cast<long long>(bytes.size());
+    if (digest) digest->Update(bytes);
     if (callerBuffer != nullptr) {
       callerBuffer->append(bytes);
     } else if (!file->Write(bytes.data(), bytes.size())) {
@@ -147,7 +151,11 @@ struct PdfPageWriter::State {
     AppendPdfTextString(body, description.titleUtf8);
     // ASCII without parentheses or backslashes: literal strings as they are.
     body += "/Creator(" + description.creator + ")/Producer(" + description.producer +
-            ")/CreationDate(" + description.creationDate + ")>>";
+            ")/CreationDate(" + description.creationDate + ")";
+    // A name, never encrypted: read without the password (hexadecimal digits
+    // need no escapes in a name).
+    if (IsSha256Hex(form.jobSha256)) body += "/BillprintJobSHA256/" + form.jobSha256;
+    body += ">>";
     objects.Write(kInfo, body);
     if (encryption) {  // the title
       WipeString(body);
@@ -155,12 +163,16 @@ struct PdfPageWriter::State {
     }
     objects.Finish(kCatalog, kInfo, NewDocumentId());
     WipePlainText();
+    if (digest) sha256 = digest->HexDigest();
   }
 
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
   std::string* callerBuffer;
   PdfForm form;                               // its passwords cleared once the keys are derived
   std::unique_ptr<PdfEncryption> encryption;  // none for a document in the clear
+  std::unique_ptr<billprint::Sha256> digest;  // PdfForm::digest: of the bytes written
+  long long written = 0;
+  std::string sha256;  // the digest once the document is finished
   PdfObjects objects;
   DocumentFonts fonts;
   PageContent content;
@@ -255,5 +267,9 @@ void PdfPageWriter::EndDocument() {
 void PdfPageWriter::Commit() {
   if (state_ && state_->file) state_->file->Commit();
 }
+
+std::string PdfPageWriter::Sha256() const { return state_ ? state_->sha256 : std::string(); }
+
+long long PdfPageWriter::BytesWritten() const { return state_ ? state_->written : 0; }
 
 }  // namespace billprint

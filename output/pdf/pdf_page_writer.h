@@ -27,6 +27,13 @@ namespace billprint {
 struct PdfForm {
   bool archival = false;
   std::optional<PdfPasswords> passwords;
+  // The SHA-256 (64 hexadecimal digits) of the job the document is made
+  // from, recorded in its document information as /BillprintJobSHA256, a name
+  // object: names are never encrypted, so a run reads it without the
+  // password. Empty: nothing recorded.
+  std::string jobSha256;
+  // Whether the writer keeps the SHA-256 of the bytes it writes (Sha256()).
+  bool digest = false;
 };
 
 class PdfPageWriter : public PageWriter {
@@ -62,6 +69,10 @@ class PdfPageWriter : public PageWriter {
   OutputFile::Handed FinishAndHandOver();
   // Renames the finished file into place (nothing for a caller's buffer).
   void Commit() override;
+  // After Finish or FinishAndHandOver, with PdfForm::digest: the SHA-256 of
+  // the document's bytes as they were written, and their number.
+  std::string Sha256() const;
+  long long BytesWritten() const;
 
  private:
   void EndDocument();

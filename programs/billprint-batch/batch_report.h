@@ -19,6 +19,13 @@ struct JobOutcome {
   int pages = -1;  // -1: not known (null in the report)
   std::string message;
   long long ms = 0;
+  // Printed or replaced: the PDF as written; skipped: as it is on disk.
+  std::string sha256;  // empty: not known
+  long long bytes = -1;
+  std::string jobSha256;  // of the job file as read
+  // An earlier run's PDF made from other job content stands under its name:
+  // printed, the job is reported replaced.
+  bool replaces = false;
 };
 
 class BatchReport {
@@ -64,6 +71,7 @@ class BatchReport {
   int skipped_ = 0;
   int failed_ = 0;
   int noLayout_ = 0;
+  int replaced_ = 0;
   std::optional<long> total_;
 };
 

@@ -18,6 +18,7 @@
 #include "job/file_name_text.h"
 #include "job/job_names.h"
 #include "job/job_source.h"
+#include "output/pdf/sha256.h"
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/commit_group.h"
@@ -78,14 +79,28 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
         "the PDF name " + outcome.pdf + " is taken by " + existing.what + ", not a regular file";
     return false;
   }
-  if (!options.force && existing.state == PdfAtName::kComplete) {
-    outcome.status = JobStatus::Skipped;
-    outcome.message = "the PDF is already complete";
-    // As a printed line would tell them (null when the file does not say).
-    outcome.pages = PdfPageCount(outcome.pdf);
-    return false;
+  if (existing.state != PdfAtName::kComplete) return true;
+  const PdfFacts facts = ReadPdfFacts(outcome.pdf);
+  const std::optional<FileDigest> job = DigestFile(outcome.job);
+  // A PDF that records the digest of other job content than the job's now
+  // is made again. One that records none (an earlier version's) is skipped
+  // as it always was.
+  const bool changed = job && !facts.jobSha256.empty() && facts.jobSha256 != job->sha256;
+  if (changed || options.force) {
+    outcome.replaces = changed;
+    return true;
   }
-  return true;
+  const std::optional<FileDigest> pdf = DigestFile(outcome.pdf);
+  outcome.status = JobStatus::Skipped;
+  outcome.message = "the PDF is already complete";
+  // As a printed line would tell them (null when the file does not say).
+  outcome.pages = facts.pages;
+  if (pdf) {
+    outcome.sha256 = pdf->sha256;
+    outcome.bytes = pdf->bytes;
+  }
+  if (job) outcome.jobSha256 = job->sha256;
+  return false;
 }
 
 // Whether a source or a list of job paths of the run is standard input ("-").

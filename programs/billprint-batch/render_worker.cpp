@@ -23,6 +23,7 @@
 #include "layouts/layout_registry.h"
 #include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/sha256.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 #include "render/statement_passwords.h"
@@ -91,6 +92,10 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
         check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
     if (!check.Clean() && !onlyNoLayout) return NotPrinted(JobStatus::Failed, CheckSummary(check));
   }
+  // Read once before the job is: the digest the PDF records and the report
+  // tells. A job file that changes while its statement is made is made again
+  // by the next run that finds it changed.
+  const std::optional<FileDigest> jobDigest = DigestFile(request.jobPath);
   ReportParameters parameters;
   parameters.delimiter.assign(1, settings.delimiter);
   parameters.quote.assign(1, settings.quote);
@@ -102,6 +107,8 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     return NotPrinted(JobStatus::Failed, "the PDF would overwrite the job file");
   }
   PdfForm form = settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{};
+  if (jobDigest) form.jobSha256 = jobDigest->sha256;
+  form.digest = true;
   // Characters no installed face has print as the missing glyph, which an
   // archival PDF must not show.
   const auto uncovered = job.UncoveredCharacters(
@@ -125,7 +132,14 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     pdf.WritePage(page);
     ++pages;
   });
-  return {JobStatus::Printed, pages, {}, pdf.FinishAndHandOver()};
+  RenderOutcome printed;
+  printed.pdf = pdf.FinishAndHandOver();
+  printed.status = JobStatus::Printed;
+  printed.pages = pages;
+  printed.sha256 = pdf.Sha256();
+  printed.bytes = pdf.BytesWritten();
+  if (jobDigest) printed.jobSha256 = jobDigest->sha256;
+  return printed;
 }
 
 // Closes every descriptor but the standard ones and the worker's two pipes,
@@ -200,7 +214,8 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     const bool answered = WriteMessage(
         outcomeFd,
         {std::string(JobStatusName(outcome.status)), std::to_string(outcome.pages),
-         CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string()},
+         CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string(),
+         outcome.sha256, std::to_string(outcome.bytes), outcome.jobSha256},
         outcome.pdf ? outcome.pdf->fd : -1);
     // The run holds the file now (or, gone, nobody: without a name it is gone).
     if (outcome.pdf) close(outcome.pdf->fd);
