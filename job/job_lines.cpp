@@ -101,8 +101,13 @@ JobLines JobLines::FromText(std::string bytes) {
   std::size_t read = 0;
   std::size_t write = 0;
   while (read < size) {
-    std::size_t end = read;
-    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // The line ends at its first LF or CR, whichever comes first.
+    const char* const text = bytes.data();
+    const void* lf = std::memchr(text + read, '\n', size - read);
+    std::size_t end =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
+    if (const void* cr = std::memchr(text + read, '\r', end - read))
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - text);
     // Where the next line starts; found before the line end may be overwritten.
     std::size_t next = end + 1;
     if (end < size && bytes[end] == '\r' && next < size && bytes[next] == '\n') ++next;
