@@ -39,6 +39,10 @@ bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options)
     options.passwordsPath = FileName(name, argument.value);
   } else if (name == "--owner-password-file") {
     options.ownerPasswordPath = FileName(name, argument.value);
+  } else if (name == "--sign-key") {
+    options.signKeyPath = FileName(name, argument.value);
+  } else if (name == "--sign-key-password-file") {
+    options.signKeyPasswordPath = FileName(name, argument.value);
   } else {
     return false;
   }
@@ -56,6 +60,9 @@ void CheckPdfFormOptions(const PdfFormOptions& options) {
   }
   if (!options.ownerPasswordPath.empty() && !options.Encrypts()) {
     throw UsageError("--owner-password-file needs --password-field or --passwords");
+  }
+  if (!options.signKeyPasswordPath.empty() && options.signKeyPath.empty()) {
+    throw UsageError("--sign-key-password-file needs --sign-key");
   }
 }
 

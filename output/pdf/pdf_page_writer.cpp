@@ -18,6 +18,7 @@
 #include "output/pdf/pdf_archive.h"
 #include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_objects.h"
+#include "output/pdf/pdf_signing_key.h"
 #include "output/pdf/pdf_syntax.h"
 
 namespace billprint {
@@ -107,7 +108,14 @@ struct PdfPageWriter::State {
       AppendPdfInteger(body, fonts.FontObject(face, objects));
       body += " 0 R";
     }
-    body += ">>>>/Contents ";
+    body += ">>>>";
+    // The signature's field, invisible, on the first page.
+    if (signatureField != 0 && pages.empty()) {
+      body += "/Annots[";
+      AppendPdfInteger(body, signatureField);
+      body += " 0 R]";
+    }
+    body += "/Contents ";
     AppendPdfInteger(body, contentObject);
     body += " 0 R>>";
     objects.Write(pageObject, body);
@@ -140,6 +148,7 @@ struct PdfPageWriter::State {
     body = "<</Type/Catalog/Pages 2 0 R";
     if (form.archival) body += WriteArchivalObjects(objects, description);
     if (encryption) body += PdfEncryption::CatalogEntries();
+    if (signatureField != 0) body += SignatureCatalogEntries();
     body += ">>";
     objects.Write(kCatalog, body);
     body = "<</Title";
@@ -152,8 +161,53 @@ struct PdfPageWriter::State {
       WipeString(body);
       WipeString(description.titleUtf8);
     }
-    objects.Finish(kCatalog, kInfo, NewDocumentId());
+    if (signatureField != 0) {
+      objects.Finish(kCatalog, kInfo, NewDocumentId(), SignatureSlot(description.creationDate));
+    } else {
+      objects.Finish(kCatalog, kInfo, NewDocumentId());
+    }
     WipePlainText();
+  }
+
+  // The signature's objects are numbered before any page names them; the
+  // document is digested from its first byte.
+  void PrepareSignature() {
+    if (!form.signingKey) return;
+    objects.HashAsWritten();
+    signatureField = objects.Reserve();
+    signatureDictionary = objects.Reserve();
+  }
+
+  // The signature field (an invisible widget, printed with the page but of
+  // no size) and the catalog's entries that make the signature the
+  // document's certification: no change permitted.
+  std::string SignatureCatalogEntries() {
+    std::string field = "<</Type/Annot/Subtype/Widget/FT/Sig/F 132/Rect[0 0 0 0]/T(Seal)/V ";
+    AppendPdfInteger(field, signatureDictionary);
+    field += " 0 R/P ";
+    AppendPdfInteger(field, pages.front());
+    field += " 0 R>>";
+    objects.Write(signatureField, field);
+    std::string entries = "/AcroForm<</Fields[";
+    AppendPdfInteger(entries, signatureField);
+    entries += " 0 R]/SigFlags 3>>/Perms<</DocMDP ";
+    AppendPdfInteger(entries, signatureDictionary);
+    entries += " 0 R>>";
+    return entries;
+  }
+
+  PdfSignatureSlot SignatureSlot(const std::string& pdfDate) const {
+    PdfSignatureSlot slot;
+    slot.number = signatureDictionary;
+    slot.entries =
+        "/Type/Sig/Filter/Adobe.PPKLite/SubFilter/ETSI.CAdES.detached/M(" + pdfDate +
+        ")/Reference[<</Type/SigRef/TransformMethod/DocMDP/TransformParams<</Type/TransformParams"
+        "/P 1/V/1.2>>>>]";
+    slot.contentsBytes = form.signingKey->SignatureRoom();
+    slot.sign = [key = form.signingKey](std::string_view digest) {
+      return key->SignDigest(digest);
+    };
+    return slot;
   }
 
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
@@ -167,6 +221,8 @@ struct PdfPageWriter::State {
   int width;
   int height;
   std::vector<int> pages;
+  int signatureField = 0;  // 0: not signed
+  int signatureDictionary = 0;
   std::string pageText;
   bool open = true;
 };
@@ -204,6 +260,7 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
   state_ = std::make_unique<State>(NewFile(path, temporaryTemplate), nullptr, gbkTitle, 2100, 2970,
                                    std::move(form));
   ReserveFixedObjects(state_->objects);
+  state_->PrepareSignature();
 }
 
 PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths,

@@ -21,12 +21,18 @@
 
 namespace billprint {
 
+class PdfSigningKey;
+
 // How a document is written besides its pages: archival (PDF/A-2b) or
 // encrypted with passwords, never both (an archival document is never
-// encrypted).
+// encrypted); either signed or not.
 struct PdfForm {
   bool archival = false;
   std::optional<PdfPasswords> passwords;
+  // The run's signing key (shared by its documents; none: unsigned). A
+  // signed document carries one invisible certification signature that
+  // permits no changes, covering the whole file.
+  std::shared_ptr<const PdfSigningKey> signingKey;
 };
 
 class PdfPageWriter : public PageWriter {

@@ -59,6 +59,9 @@ void BatchReport::Add(const JobOutcome& outcome) {
     line += "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
     if (encrypted_ && outcome.status == JobStatus::Printed) line += ", \"encrypted\": true";
+    if (!signedBy_.empty() && outcome.status == JobStatus::Printed) {
+      line += ", \"signed\": true, \"certificate_sha256\": \"" + signedBy_ + "\"";
+    }
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);
     line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";

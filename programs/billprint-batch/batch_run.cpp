@@ -162,6 +162,7 @@ int RunBatch(const BatchOptions& options) {
   try {
     report.emplace(options.reportPath, options.appendReport);
     report->SetEncrypted(pdfForm->Encrypts());
+    report->SetSigned(pdfForm->SigningFingerprint());
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
