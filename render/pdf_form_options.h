@@ -17,6 +17,10 @@ struct PdfFormOptions {
   bool pdfa = false;                // --pdfa: PDF/A-2b
   std::string signKeyPath;          // --sign-key FILE: PKCS #12 of the signing key and certificates
   std::string signKeyPasswordPath;  // --sign-key-password-file FILE
+  std::string sealImagePath;        // --seal-image FILE.png
+  bool sealAt = false;              // --seal-at X,Y,WIDTH (millimetres) given
+  double sealX = 0, sealY = 0, sealWidth = 0;
+  bool sealOnEveryPage = false;  // --seal-pages all (default first)
   bool Encrypts() const { return passwordField > 0 || !passwordsPath.empty(); }
 };
 
@@ -42,6 +46,11 @@ void CheckPdfFormOptions(const PdfFormOptions& options);
   "  --pdfa          write archival PDF/A-2b (never with a password)\n"               \
   "  --sign-key FILE sign every PDF (PAdES, a certification signature) with the\n"    \
   "                  key and certificates of the PKCS #12 FILE (owner-only file)\n"   \
-  "  --sign-key-password-file FILE  the signing key's password (FILE's first line)\n"
+  "  --sign-key-password-file FILE  the signing key's password (FILE's first line)\n" \
+  "  --seal-image FILE.png  draw the company's seal under the text where the\n"       \
+  "                  layout places it (alone it is a picture, not a signature)\n"     \
+  "  --seal-at X,Y,WIDTH  the seal's place instead: millimetres from the page's\n"    \
+  "                  top-left corner, and its width\n"                                \
+  "  --seal-pages first|all  the pages that show the seal (default first)\n"
 
 }  // namespace billprint

@@ -144,6 +144,18 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
       archival_(options.pdfa),
       passwordField_(options.passwordField) {
   if (!options.signKeyPath.empty()) LoadSigningKey(options);
+  if (!options.sealImagePath.empty()) {
+    try {
+      seal_ = std::make_shared<const SealImage>(options.sealImagePath);
+    } catch (const BillprintError& error) {
+      throw UsageError(error.what());
+    }
+    if (options.sealAt) {
+      const auto tenths = [](double mm) { return static_cast<int>(mm * 10 + 0.5); };
+      sealAt_ = SealPlace{tenths(options.sealX), tenths(options.sealY), tenths(options.sealWidth)};
+    }
+    sealOnEveryPage_ = options.sealOnEveryPage;
+  }
   if (!encrypts_) return;
   KeepSecretsFromCoreFiles();
   if (!options.passwordsPath.empty()) {
@@ -223,6 +235,16 @@ PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   PdfForm form;
   form.archival = archival_;
   form.signingKey = signingKey_;
+  if (seal_) {
+    form.seal = seal_;
+    form.sealOnEveryPage = sealOnEveryPage_;
+    if (sealAt_) {
+      form.sealPlace = *sealAt_;
+    } else {
+      const RenderJob::SealTenths place = job.SealPlace();
+      form.sealPlace = SealPlace{place.left, place.top, place.width};
+    }
+  }
   if (!encrypts_) return form;
   const std::string account = job.HeaderField(kFundAccountField);  // GBK
   PreparedPassword user;

@@ -10,6 +10,7 @@
 // passwords writes no core file. The signing key (--sign-key) is read here
 // too, once, before any job: a process holding it is not dumpable either.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +21,11 @@
 #include "render/pdf_form_options.h"
 
 namespace billprint {
+
+// Said when --seal-image comes without --sign-key.
+inline constexpr const char* kSealPictureOnlyNote =
+    "note: --seal-image without --sign-key draws the seal's picture only; the "
+    "statements are not signed";
 
 // The header field that holds the fund account.
 inline constexpr int kFundAccountField = 10;
@@ -38,6 +44,8 @@ class StatementPasswords {
   // The signing certificate's SHA-256 fingerprint (hexadecimal; empty when
   // the run does not sign).
   std::string SigningFingerprint() const;
+  // Whether the run draws the seal's picture (--seal-image).
+  bool DrawsSeal() const { return seal_ != nullptr; }
   // The form of one job's PDF, with its passwords when the run encrypts.
   // Throws BillprintError "no password for fund account X" when the job's
   // password is empty or missing, "password for fund account X is longer
@@ -54,6 +62,9 @@ class StatementPasswords {
   std::unordered_map<std::string, PreparedPassword> byAccount_;  // by fund account (UTF-8)
   SecretText owner_;                                             // empty: a random one per document
   std::shared_ptr<const PdfSigningKey> signingKey_;              // none: unsigned
+  std::shared_ptr<const SealImage> seal_;                        // none: no seal drawn
+  std::optional<SealPlace> sealAt_;                              // none: the layout's place
+  bool sealOnEveryPage_ = false;
 };
 
 // The whole file, which must be a regular file of the running user's that

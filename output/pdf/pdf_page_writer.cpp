@@ -90,6 +90,8 @@ struct PdfPageWriter::State {
 
   void WritePage(const Page& page) {
     const unsigned faces = content.Write(page, width, height, pageText);
+    const bool sealed = form.seal && (form.sealOnEveryPage || pages.empty());
+    if (sealed) pageText.insert(0, SealDrawing());
     // A page larger than any before: more room for the next one.
     if (encryption) ReserveWiping(pageText, pageText.size());
     const int pageObject = objects.Reserve();
@@ -108,7 +110,13 @@ struct PdfPageWriter::State {
       AppendPdfInteger(body, fonts.FontObject(face, objects));
       body += " 0 R";
     }
-    body += ">>>>";
+    body += ">>";
+    if (sealed) {
+      body += "/XObject<</Seal ";
+      AppendPdfInteger(body, SealObject());
+      body += " 0 R>>";
+    }
+    body += ">>";
     // The signature's field, invisible, on the first page.
     if (signatureField != 0 && pages.empty()) {
       body += "/Annots[";
@@ -131,8 +139,55 @@ struct PdfPageWriter::State {
     }
   }
 
+  // The seal's picture, placed by its matrix, drawn before (under) the
+  // page's text.
+  std::string SealDrawing() const {
+    const SealImage& image = *form.seal;
+    const double w = form.sealPlace.width * 72.0 / 254.0;
+    const double h = w * image.Height() / image.Width();
+    const double x = form.sealPlace.left * 72.0 / 254.0;
+    const double y = (height - form.sealPlace.top) * 72.0 / 254.0 - h;
+    std::string drawing = "q ";
+    AppendPdfNumber(drawing, w);
+    drawing += " 0 0 ";
+    AppendPdfNumber(drawing, h);
+    drawing += ' ';
+    AppendPdfNumber(drawing, x);
+    drawing += ' ';
+    AppendPdfNumber(drawing, y);
+    drawing += " cm /Seal Do Q\n";
+    return drawing;
+  }
+
+  int SealObject() {
+    if (sealImage == 0) sealImage = objects.Reserve();
+    return sealImage;
+  }
+
+  // The one image object of the seal, with its soft mask when the picture
+  // has transparency.
+  void WriteSeal() {
+    const SealImage& image = *form.seal;
+    std::string size = "/Width ";
+    AppendPdfInteger(size, image.Width());
+    size += "/Height ";
+    AppendPdfInteger(size, image.Height());
+    size += "/BitsPerComponent 8";
+    std::string dictionary = "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB";
+    if (!image.Alpha().empty()) {
+      const int mask = objects.Reserve();
+      objects.WriteStream(mask, image.Alpha(),
+                          "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray");
+      dictionary += "/SMask ";
+      AppendPdfInteger(dictionary, mask);
+      dictionary += " 0 R";
+    }
+    objects.WriteStream(sealImage, image.Rgb(), dictionary);
+  }
+
   void Finish() {
     if (pages.empty()) WritePage(Page{});
+    if (sealImage != 0) WriteSeal();
     fonts.Write(objects);
     std::string body = "<</Type/Pages/Count ";
     AppendPdfInteger(body, static_cast<long long>(pages.size()));
@@ -221,6 +276,7 @@ struct PdfPageWriter::State {
   int width;
   int height;
   std::vector<int> pages;
+  int sealImage = 0;       // 0: no page shows the seal yet
   int signatureField = 0;  // 0: not signed
   int signatureDictionary = 0;
   std::string pageText;

@@ -18,6 +18,7 @@
 #include "output/files/output_file.h"
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_encryption.h"
+#include "output/pdf/seal_image.h"
 
 namespace billprint {
 
@@ -33,6 +34,12 @@ struct PdfForm {
   // signed document carries one invisible certification signature that
   // permits no changes, covering the whole file.
   std::shared_ptr<const PdfSigningKey> signingKey;
+  // The seal's picture, drawn under the page's text at sealPlace on the
+  // first page or on every page (none: no picture). One image object
+  // serves every page that shows it.
+  std::shared_ptr<const SealImage> seal;
+  SealPlace sealPlace;
+  bool sealOnEveryPage = false;
 };
 
 class PdfPageWriter : public PageWriter {

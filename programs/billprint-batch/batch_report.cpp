@@ -62,6 +62,9 @@ void BatchReport::Add(const JobOutcome& outcome) {
     if (!signedBy_.empty() && outcome.status == JobStatus::Printed) {
       line += ", \"signed\": true, \"certificate_sha256\": \"" + signedBy_ + "\"";
     }
+    if (sealPictureOnly_ && outcome.status == JobStatus::Printed) {
+      line += ", \"signed\": false, \"seal\": \"picture only\"";
+    }
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);
     line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";

@@ -266,5 +266,26 @@ TEST_F(SignatureTest, ABatchOf200SignedStatementsShowsNoSecret) {
   EXPECT_THAT(everything, Not(HasSubstr(pkcs12.substr(pkcs12.size() / 2, 32))));
 }
 
+// The seal's picture without a key is said to be a picture only; with the
+// key the statement is signed and shows the picture.
+TEST_F(SignatureTest, TheReportTellsAPictureFromASeal) {
+  TempFolder out;
+  const std::string seal = BILLPRINT_SEAL_PNG;
+  const CommandResult picture = RunCommand(
+      kBatch, {"--out", out.Path() + "/picture", "--report", "-", "--seal-image", seal, kExample});
+  ASSERT_EQ(picture.status, kBatchExitDone) << picture.err;
+  EXPECT_THAT(picture.out, HasSubstr("\"signed\": false, \"seal\": \"picture only\""));
+  EXPECT_THAT(picture.err, HasSubstr("draws the seal's picture only"));
+  std::vector<std::string> args = {"--out", out.Path() + "/sealed", "--report",
+                                   "-",     "--seal-image",         seal};
+  for (const std::string& arg : SignArgs("rsa")) args.push_back(arg);
+  args.push_back(kExample);
+  const CommandResult sealed = RunCommand(kBatch, args);
+  ASSERT_EQ(sealed.status, kBatchExitDone) << sealed.err;
+  EXPECT_THAT(sealed.out, HasSubstr("\"signed\": true"));
+  EXPECT_THAT(sealed.out, Not(HasSubstr("picture only")));
+  ExpectSoundSignature(PdfSig(out.Path() + "/sealed/fund-transaction.pdf"), "rsa");
+}
+
 }  // namespace
 }  // namespace billprint::testing
