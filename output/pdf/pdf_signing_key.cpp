@@ -72,9 +72,13 @@ std::string TimeText(const ASN1_TIME* time) {
 
 struct PdfSigningKey::Material {
   ~Material() {
+    EVP_MD_CTX_free(prepared);
     EVP_PKEY_free(key);
     X509_free(certificate);
   }
+  // The signing context set up once (the key taken into the provider's
+  // form); each signature works on a copy of it.
+  EVP_MD_CTX* prepared = nullptr;
   EVP_PKEY* key = nullptr;
   X509* certificate = nullptr;
   std::string certificatesDer;       // the signing certificate, then its chain
@@ -159,6 +163,14 @@ PdfSigningKey::PdfSigningKey(std::string_view pkcs12, std::string_view password,
       DerSequence(DerElement(kDerOctetString, certificateHash) + issuerSerial);
   material_->signingCertificateV2 = DerSequence(std::string(kOidSigningCertificateV2) +
                                                 DerSet(DerSequence(DerSequence(essCertId))));
+
+  material_->prepared = EVP_MD_CTX_new();
+  if (material_->prepared == nullptr ||
+      EVP_DigestSignInit(material_->prepared, nullptr, EVP_sha256(), nullptr, material_->key) !=
+          1) {
+    ERR_clear_error();
+    throw BillprintError(what + ": its key cannot sign");
+  }
 
   static const char kHex[] = "0123456789abcdef";
   for (const unsigned char byte : certificateHash) {
