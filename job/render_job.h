@@ -33,6 +33,12 @@ class RenderJob {
   // for the job named path (none: empty).
   std::string NoLayoutReason(const std::string& path) const;
   const std::string& Title() const;  // GBK
+  // Where the job's layout shows the company's seal, in tenths of a
+  // millimetre from the sheet's top-left corner: left, top and width.
+  struct SealTenths {
+    int left, top, width;
+  };
+  SealTenths SealPlace() const;
   // Header field number (GBK, trimmed and unquoted as the layouts read it)
   // of the job's header record; empty when the job has no header record or
   // the record no such field. Read it before Run, which lets the lines go.

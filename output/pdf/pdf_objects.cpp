@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/pdf_objects.h"
 
+#include <openssl/evp.h>
+
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "common/secret_text.h"
@@ -14,7 +17,22 @@ namespace {
 
 constexpr std::size_t kFlushAt = 256 * 1024;
 
+// /ByteRange's four numbers, each this wide (blanks after it), so that
+// filling it in moves nothing.
+constexpr std::size_t kRangeNumberWidth = 12;
+
 }  // namespace
+
+struct PdfObjects::Digest {
+  Digest() : context(EVP_MD_CTX_new()) {
+    if (context == nullptr || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+      throw BillprintError("Cannot start the document's digest");
+    }
+  }
+  ~Digest() { EVP_MD_CTX_free(context); }
+  void Add(std::string_view bytes) { EVP_DigestUpdate(context, bytes.data(), bytes.size()); }
+  EVP_MD_CTX* context;
+};
 
 PdfObjects::PdfObjects(Sink sink, PdfEncryption* encryption)
     : sink_(std::move(sink)), encryption_(encryption) {
@@ -42,8 +60,14 @@ void PdfObjects::End() {
   if (buffer_.size() >= kFlushAt) Flush();
 }
 
+void PdfObjects::HashAsWritten() {
+  if (flushed_ != 0) throw BillprintError("a signed PDF document is digested from its first byte");
+  digest_ = std::make_unique<Digest>();
+}
+
 void PdfObjects::Flush() {
-  if (buffer_.empty()) return;
+  if (buffer_.empty() || holding_) return;
+  if (digest_) digest_->Add(buffer_);
   sink_(buffer_);
   flushed_ += buffer_.size();
   buffer_.clear();
@@ -97,6 +121,77 @@ void PdfObjects::WritePlainStream(int number, std::string_view data, std::string
 }
 
 void PdfObjects::Finish(int root, int info, std::string_view idHex) {
+  EndFile(root, info, idHex);
+  Flush();
+}
+
+void PdfObjects::Finish(int root, int info, std::string_view idHex,
+                        const PdfSignatureSlot& signature) {
+  if (!digest_) throw BillprintError("a signed PDF document was not digested as it was written");
+  // Everything before the signature is digested as it leaves; the rest is
+  // held until it is signed.
+  Flush();
+  holding_ = true;
+  Begin(signature.number);
+  buffer_ += "<<";
+  if (encryption_ != nullptr) {
+    encryption_->AppendBody(signature.entries, buffer_);
+  } else {
+    buffer_ += signature.entries;
+  }
+  // The byte range and the signature are never encrypted: a reader checks
+  // them as they are in the file.
+  buffer_ += "/ByteRange[";
+  const std::size_t byteRangeAt = buffer_.size();
+  buffer_.append(4 * kRangeNumberWidth, ' ');
+  buffer_ += "]/Contents";
+  const std::size_t contentsAt = buffer_.size();
+  buffer_ += '<';
+  buffer_.append(2 * signature.contentsBytes, '0');
+  buffer_ += ">>>";
+  End();
+  EndFile(root, info, idHex);
+  Sign(signature, byteRangeAt, contentsAt);
+  holding_ = false;
+  Flush();
+}
+
+void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt,
+                      std::size_t contentsAt) {
+  const std::size_t contentsEnd = contentsAt + 2 * signature.contentsBytes + 2;
+  const std::uint64_t before = flushed_ + contentsAt;
+  const std::uint64_t after = flushed_ + contentsEnd;
+  const std::uint64_t total = flushed_ + buffer_.size();
+  const std::uint64_t range[4] = {0, before, after, total - after};
+  for (int i = 0; i < 4; ++i) {
+    char number[32];
+    const int size =
+        std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(range[i]));
+    std::memcpy(buffer_.data() + byteRangeAt + i * kRangeNumberWidth, number,
+                static_cast<std::size_t>(size));
+  }
+  digest_->Add(std::string_view(buffer_).substr(0, contentsAt));
+  digest_->Add(std::string_view(buffer_).substr(contentsEnd));
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digestSize = 0;
+  if (EVP_DigestFinal_ex(digest_->context, digest, &digestSize) != 1) {
+    throw BillprintError("Cannot digest the signed PDF document");
+  }
+  const std::string der =
+      signature.sign(std::string_view(reinterpret_cast<const char*>(digest), digestSize));
+  if (der.size() > signature.contentsBytes) {
+    throw BillprintError("the signature (" + std::to_string(der.size()) +
+                         " bytes) does not fit the room kept for it");
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  char* at = buffer_.data() + contentsAt + 1;
+  for (const unsigned char byte : der) {
+    *at++ = kHex[byte >> 4];
+    *at++ = kHex[byte & 15];
+  }
+}
+
+void PdfObjects::EndFile(int root, int info, std::string_view idHex) {
   int encryptionDictionary = 0;
   if (encryption_ != nullptr) {
     encryptionDictionary = Reserve();
@@ -135,7 +230,6 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
   buffer_ += ">]>>\nstartxref\n";
   AppendPdfInteger(buffer_, static_cast<long long>(xref));
   buffer_ += "\n%%EOF\n";
-  Flush();
 }
 
 }  // namespace billprint

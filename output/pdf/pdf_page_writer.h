@@ -18,12 +18,15 @@
 #include "output/files/output_file.h"
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_encryption.h"
+#include "output/pdf/seal_image.h"
 
 namespace billprint {
 
+class PdfSigningKey;
+
 // How a document is written besides its pages: archival (PDF/A-2b) or
 // encrypted with passwords, never both (an archival document is never
-// encrypted).
+// encrypted); either signed or not.
 struct PdfForm {
   bool archival = false;
   std::optional<PdfPasswords> passwords;
@@ -34,6 +37,16 @@ struct PdfForm {
   std::string jobSha256;
   // Whether the writer keeps the SHA-256 of the bytes it writes (Sha256()).
   bool digest = false;
+  // The run's signing key (shared by its documents; none: unsigned). A
+  // signed document carries one invisible certification signature that
+  // permits no changes, covering the whole file.
+  std::shared_ptr<const PdfSigningKey> signingKey;
+  // The seal's picture, drawn under the page's text at sealPlace on the
+  // first page or on every page (none: no picture). One image object
+  // serves every page that shows it.
+  std::shared_ptr<const SealImage> seal;
+  SealPlace sealPlace;
+  bool sealOnEveryPage = false;
 };
 
 class PdfPageWriter : public PageWriter {

@@ -76,7 +76,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
                 {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
                  "--date", "--from", "--delimiter", "--quote", "--password-field", "--passwords",
-                 "--owner-password-file"},
+                 "--owner-password-file", "--sign-key", "--sign-key-password-file", "--seal-image",
+                 "--seal-at", "--seal-pages"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;

@@ -5,7 +5,9 @@
 //                   [--append-report FILE|-] [--force]
 //                   [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]
 //                   [--check] [--pdfa | --password-field N | --passwords FILE]
-//                   [--owner-password-file FILE] [--from LIST|-] JOB|FOLDER|- ...
+//                   [--owner-password-file FILE]
+//                   [--sign-key FILE [--sign-key-password-file FILE]]
+//                   [--from LIST|-] JOB|FOLDER|- ...
 //   billprint-batch --help | --version
 #include <string>
 #include <vector>

@@ -78,9 +78,14 @@ void BatchReport::Add(const JobOutcome& outcome) {
     line += "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
     AppendChecksums(line, outcome);
-    if (encrypted_ &&
-        (outcome.status == JobStatus::Printed || outcome.status == JobStatus::Replaced)) {
-      line += ", \"encrypted\": true";
+    const bool written =
+        outcome.status == JobStatus::Printed || outcome.status == JobStatus::Replaced;
+    if (encrypted_ && written) line += ", \"encrypted\": true";
+    if (!signedBy_.empty() && written) {
+      line += ", \"signed\": true, \"certificate_sha256\": \"" + signedBy_ + "\"";
+    }
+    if (sealPictureOnly_ && written) {
+      line += ", \"signed\": false, \"seal\": \"picture only\"";
     }
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);

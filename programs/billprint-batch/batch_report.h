@@ -50,6 +50,12 @@ class BatchReport {
   // The run encrypts its PDF files: each printed statement's line says so
   // ("encrypted": true).
   void SetEncrypted(bool encrypted) { encrypted_ = encrypted; }
+  // The run signs its PDF files with the certificate of this SHA-256
+  // fingerprint (hexadecimal): each statement written says so.
+  void SetSigned(std::string fingerprint) { signedBy_ = std::move(fingerprint); }
+  // The run draws the seal's picture without signing: each statement
+  // written says that it shows the picture alone (a picture is no seal).
+  void SetSealPictureOnly(bool only) { sealPictureOnly_ = only; }
 
   int Failed() const { return failed_; }
   bool WriteFailed() const { return writeFailed_; }
@@ -65,6 +71,8 @@ class BatchReport {
   bool writeFailed_ = false;
   bool terminal_ = false;
   bool encrypted_ = false;
+  std::string signedBy_;  // empty: unsigned
+  bool sealPictureOnly_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastProgress_{};
   int printed_ = 0;

@@ -140,6 +140,9 @@ int RunBatch(const BatchOptions& options) {
     // Files of passwords are read (and their modes checked) before anything
     // is made too.
     pdfForm.emplace(options.pdfForm);
+    if (pdfForm->DrawsSeal() && !pdfForm->Signs()) {
+      std::fprintf(stderr, "billprint-batch: %s\n", kSealPictureOnlyNote);
+    }
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
@@ -177,6 +180,8 @@ int RunBatch(const BatchOptions& options) {
   try {
     report.emplace(options.reportPath, options.appendReport);
     report->SetEncrypted(pdfForm->Encrypts());
+    report->SetSigned(pdfForm->SigningFingerprint());
+    report->SetSealPictureOnly(pdfForm->DrawsSeal() && !pdfForm->Signs());
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;

@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
   try {
     // Files of passwords are read (and their modes checked) before any job.
     passwords.emplace(options.pdfForm);
+    if (passwords->DrawsSeal() && !passwords->Signs()) {
+      std::cerr << "billprint-render: " << billprint::kSealPictureOnlyNote << '\n';
+    }
   } catch (const billprint::UsageError& error) {
     std::cerr << "billprint-render: " << error.what() << '\n';
     return kExitUsage;
