@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/billprint_error.h"
 #include "common/secret_text.h"
 #include "output/pdf/deflate.h"
 #include "output/pdf/pdf_encryption.h"
@@ -61,7 +62,7 @@ void PdfObjects::End() {
 }
 
 void PdfObjects::HashAsWritten() {
-  if (flushed_ != 0) throw BillprintError("a signed PDF document is digested from its first byte");
+  if (flushed_ != 0) throw std::logic_error("a signed PDF document is digested from its first byte");
   digest_ = std::make_unique<Digest>();
 }
 
@@ -127,7 +128,7 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
 
 void PdfObjects::Finish(int root, int info, std::string_view idHex,
                         const PdfSignatureSlot& signature) {
-  if (!digest_) throw BillprintError("a signed PDF document was not digested as it was written");
+  if (!digest_) throw std::logic_error("a signed PDF document was not digested as it was written");
   // Everything before the signature is digested as it leaves; the rest is
   // held until it is signed.
   Flush();

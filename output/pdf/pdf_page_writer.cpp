@@ -269,8 +269,8 @@ struct PdfPageWriter::State {
         ")/Reference[<</Type/SigRef/TransformMethod/DocMDP/TransformParams<</Type/TransformParams"
         "/P 1/V/1.2>>>>]";
     slot.contentsBytes = form.signingKey->SignatureRoom();
-    slot.sign = [key = form.signingKey](std::string_view digest) {
-      return key->SignDigest(digest);
+    slot.sign = [key = form.signingKey](std::string_view documentDigest) {
+      return key->SignDigest(documentDigest);
     };
     return slot;
   }
