@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "programs/billprint-batch/report_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -80,6 +84,13 @@ void RefuseIndexAndMetricsPaths(const BatchOptions& options) {
       }
     }
     const OutputTarget target = RefuseOutput(options, *path, what);
+    // Written at the end of the run (the metrics from its start): a folder
+    // it cannot be written in is said now, not after the run.
+    const fs::path parent = fs::path(*path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      Refuse("Cannot write " + std::string(what) + " " + *path + ": " + std::strerror(errno));
+    }
     // Written whole under a temporary name and renamed: never a device.
     if (target.stream)
       Refuse("Cannot write " + std::string(what) + " " + *path + ": it is a device");

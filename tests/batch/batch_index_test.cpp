@@ -191,7 +191,10 @@ TEST(BatchIndex, IsHeldToTheReportsOutputRules) {
                                              {"--index", "-"},
                                              {"--index", report, "--report", report},
                                              {"--index", scratch.Path()},
-                                             {"--index", "/dev/null"}}) {
+                                             {"--index", "/dev/null"},
+                                             {"--index", scratch.File("no/such/folder.csv")},
+                                             {"--metrics", scratch.File("no/such/run.prom")},
+                                             {"--metrics", "-"}}) {
     std::vector<std::string> args{"--out", out.Path()};
     args.insert(args.end(), bad.begin(), bad.end());
     args.push_back(paths[0]);
