@@ -14,6 +14,7 @@ RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
       delimiter_(parameters.delimiter),
       quote_(parameters.quote) {
   const LayoutEntry* layout = ReadLayout(lines_);
+  layout_ = layout;
   if (layout == nullptr) return;
   // The job runs once: its lines give their memory back as the record
   // tables take them in.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "job/job_status.h"
+#include "programs/billprint-batch/statement_header.h"
 
 namespace billprint {
 
@@ -26,6 +27,8 @@ struct JobOutcome {
   // An earlier run's PDF made from other job content stands under its name:
   // printed, the job is reported replaced.
   bool replaces = false;
+  // Printed or replaced: from the worker; skipped: read only for an index.
+  StatementHeader header;
 };
 
 class BatchReport {

@@ -19,6 +19,7 @@
 #include "job/job_names.h"
 #include "job/job_source.h"
 #include "output/pdf/sha256.h"
+#include "programs/billprint-batch/archive_index.h"
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/commit_group.h"
@@ -26,6 +27,8 @@
 #include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/report_path.h"
 #include "programs/billprint-batch/run_lock.h"
+#include "programs/billprint-batch/run_metrics.h"
+#include "programs/billprint-batch/statement_header.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
 #include "render/render_options.h"
@@ -100,6 +103,10 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
     outcome.bytes = pdf->bytes;
   }
   if (job) outcome.jobSha256 = job->sha256;
+  // The header record is read again only for the archive index.
+  if (!options.indexPath.empty()) {
+    outcome.header = ReadStatementHeader(outcome.job, options.delimiter, options.quote);
+  }
   return false;
 }
 
@@ -137,6 +144,7 @@ int RunBatch(const BatchOptions& options) {
   std::optional<StatementPasswords> pdfForm;
   try {
     RefuseReportPath(options);  // before anything is made
+    RefuseIndexAndMetricsPaths(options);
     // Files of passwords are read (and their modes checked) before anything
     // is made too.
     pdfForm.emplace(options.pdfForm);
@@ -199,6 +207,22 @@ int RunBatch(const BatchOptions& options) {
   settings.pdfForm = &*pdfForm;
   const WorkerRoom room = WorkersToStart(options, settings);
   WorkerPool pool(room.workers, settings, options.jobTimeout, room.groupFiles);
+  std::optional<ArchiveIndex> index;
+  if (!options.indexPath.empty()) index.emplace(options.indexPath);
+  std::optional<RunMetrics> metrics;
+  if (!options.metricsPath.empty()) {
+    metrics.emplace(options.metricsPath, options.shardIndex, options.shardCount, room.workers);
+    metrics->WriteNowAndThen();
+  }
+  // Every outcome goes to the report, the index and the metrics alike.
+  const auto tell = [&](const JobOutcome& outcome) {
+    report->Add(outcome);
+    if (index) index->Add(outcome);
+    if (metrics) {
+      metrics->Add(outcome);
+      metrics->WriteNowAndThen();
+    }
+  };
   const bool readsInput = ReadsStandardInput(options);
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   ClaimedNames claimed;
@@ -211,8 +235,9 @@ int RunBatch(const BatchOptions& options) {
       // finished so far do not wait for it.
       if (readsInput && StandardInputWaits()) {
         pool.CommitHeld(done);
-        for (const JobOutcome& outcome : done) report->Add(outcome);
+        for (const JobOutcome& outcome : done) tell(outcome);
         done.clear();
+        if (metrics) metrics->WriteWhenChanged();
       }
       std::optional<JobEntry> entry = source.Next();
       if (!entry) {
@@ -224,7 +249,7 @@ int RunBatch(const BatchOptions& options) {
       if (!entry->error.empty()) {
         outcome.status = JobStatus::Failed;
         outcome.message = entry->error;
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
@@ -232,33 +257,36 @@ int RunBatch(const BatchOptions& options) {
         outcome.status = JobStatus::Failed;
         outcome.message =
             "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       if (!NeedsRendering(options, outcome)) {
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       const RenderRequest request{entry->path, outcome.pdf,
                                   PartPathFor(options.outDir, entry->path)};
-      if (!pool.Send(slot, request, outcome)) report->Add(outcome);
+      if (!pool.Send(slot, request, outcome)) tell(outcome);
     }
     if (!pool.Busy()) {
       if (sourceDone) break;
       continue;
     }
     pool.Collect(done);
-    for (const JobOutcome& outcome : done) report->Add(outcome);
+    for (const JobOutcome& outcome : done) tell(outcome);
     done.clear();
   }
   const bool stopped = StopRequested();
   if (stopped) {
     pool.Stop(done);
-    for (const JobOutcome& outcome : done) report->Add(outcome);
+    for (const JobOutcome& outcome : done) tell(outcome);
   }
   report->Finish(stopped);
+  // Written when the run ends, stopped or not: what it finished.
+  bool outputsFailed = index && !index->Write();
+  if (metrics && !metrics->WriteAtEnd()) outputsFailed = true;
   // A stopped run's unfinished jobs count as failed too: it is stopped.
-  if (stopped || report->WriteFailed()) return kBatchExitStopped;
+  if (stopped || report->WriteFailed() || outputsFailed) return kBatchExitStopped;
   return report->Failed() > 0 ? kBatchExitJobsFailed : kBatchExitDone;
 }
 

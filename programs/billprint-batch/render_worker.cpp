@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/billprint_error.h"
+#include "common/gbk_bytes.h"
 #include "common/gbk_codec.h"
 #include "common/heap_reuse.h"
 #include "job/error_text.h"
@@ -51,9 +52,11 @@ void OnTerminate(int) {
   g_stop = 1;
 }
 
-// An outcome's message is cut so that every answer fits in one atomic pipe
-// write: the run never finds half an answer, whenever the worker dies.
-constexpr std::size_t kMaxMessageBytes = 3000;
+// An outcome's message and header fields are cut so that every answer fits
+// in one atomic pipe write: the run never finds half an answer, whenever the
+// worker dies.
+constexpr std::size_t kMaxMessageBytes = 2400;
+constexpr std::size_t kMaxHeaderFieldBytes = 160;
 
 std::string CutForPipe(std::string text) {
   if (text.size() <= kMaxMessageBytes) return text;
@@ -61,6 +64,17 @@ std::string CutForPipe(std::string text) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8
   text.resize(end);
   return text;
+}
+
+// A header field (GBK) cut on a character's end.
+std::string CutFieldForPipe(const std::string& gbk) {
+  std::size_t end = 0;
+  while (end < gbk.size()) {
+    const std::size_t next = end + GbkCharLength(gbk, end);
+    if (next > kMaxHeaderFieldBytes) break;
+    end = next;
+  }
+  return gbk.substr(0, end);
 }
 
 // A job without a PDF: failed, or naming no layout.
@@ -102,6 +116,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   parameters.printDate = settings.printDate;
   RenderJob job(request.jobPath, parameters);
   if (!job.HasLayout()) return NotPrinted(JobStatus::NoLayout, job.NoLayoutReason(""));
+  const StatementHeader header = ReadStatementHeader(job);
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return NotPrinted(JobStatus::Failed, "the PDF would overwrite the job file");
@@ -139,6 +154,7 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
   printed.sha256 = pdf.Sha256();
   printed.bytes = pdf.BytesWritten();
   if (jobDigest) printed.jobSha256 = jobDigest->sha256;
+  printed.header = header;
   return printed;
 }
 
@@ -215,7 +231,10 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
         outcomeFd,
         {std::string(JobStatusName(outcome.status)), std::to_string(outcome.pages),
          CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string(),
-         outcome.sha256, std::to_string(outcome.bytes), outcome.jobSha256},
+         outcome.sha256, std::to_string(outcome.bytes), outcome.jobSha256,
+         CutFieldForPipe(outcome.header.account), CutFieldForPipe(outcome.header.investor),
+         CutFieldForPipe(outcome.header.periodStart), CutFieldForPipe(outcome.header.periodEnd),
+         outcome.header.layout},
         outcome.pdf ? outcome.pdf->fd : -1);
     // The run holds the file now (or, gone, nobody: without a name it is gone).
     if (outcome.pdf) close(outcome.pdf->fd);
