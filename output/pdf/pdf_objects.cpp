@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/pdf_objects.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "output/pdf/deflate.h"
 #include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_syntax.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
@@ -23,17 +22,6 @@ constexpr std::size_t kFlushAt = 256 * 1024;
 constexpr std::size_t kRangeNumberWidth = 12;
 
 }  // namespace
-
-struct PdfObjects::Digest {
-  Digest() : context(EVP_MD_CTX_new()) {
-    if (context == nullptr || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
-      throw BillprintError("Cannot start the document's digest");
-    }
-  }
-  ~Digest() { EVP_MD_CTX_free(context); }
-  void Add(std::string_view bytes) { EVP_DigestUpdate(context, bytes.data(), bytes.size()); }
-  EVP_MD_CTX* context;
-};
 
 PdfObjects::PdfObjects(Sink sink, PdfEncryption* encryption)
     : sink_(std::move(sink)), encryption_(encryption) {
@@ -62,13 +50,14 @@ void PdfObjects::End() {
 }
 
 void PdfObjects::HashAsWritten() {
-  if (flushed_ != 0) throw std::logic_error("a signed PDF document is digested from its first byte");
-  digest_ = std::make_unique<Digest>();
+  if (flushed_ != 0)
+    throw std::logic_error("a signed PDF document is digested from its first byte");
+  digest_ = std::make_unique<Sha256>();
 }
 
 void PdfObjects::Flush() {
   if (buffer_.empty() || holding_) return;
-  if (digest_) digest_->Add(buffer_);
+  if (digest_) digest_->Update(buffer_);
   sink_(buffer_);
   flushed_ += buffer_.size();
   buffer_.clear();
@@ -171,15 +160,9 @@ void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt
     std::memcpy(buffer_.data() + byteRangeAt + i * kRangeNumberWidth, number,
                 static_cast<std::size_t>(size));
   }
-  digest_->Add(std::string_view(buffer_).substr(0, contentsAt));
-  digest_->Add(std::string_view(buffer_).substr(contentsEnd));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestSize = 0;
-  if (EVP_DigestFinal_ex(digest_->context, digest, &digestSize) != 1) {
-    throw BillprintError("Cannot digest the signed PDF document");
-  }
-  const std::string der =
-      signature.sign(std::string_view(reinterpret_cast<const char*>(digest), digestSize));
+  digest_->Update(std::string_view(buffer_).substr(0, contentsAt));
+  digest_->Update(std::string_view(buffer_).substr(contentsEnd));
+  const std::string der = signature.sign(digest_->Digest());
   if (der.size() > signature.contentsBytes) {
     throw BillprintError("the signature (" + std::to_string(der.size()) +
                          " bytes) does not fit the room kept for it");

@@ -15,6 +15,7 @@
 namespace billprint {
 
 class PdfEncryption;
+class Sha256;
 
 // The signature a document ends with: its dictionary written last, its
 // /ByteRange and /Contents filled once the whole file around them is
@@ -73,8 +74,7 @@ class PdfObjects {
   Sink sink_;
   PdfEncryption* encryption_;
   std::string buffer_;
-  struct Digest;
-  std::unique_ptr<Digest> digest_;  // of what went to the sink, when signing
+  std::unique_ptr<Sha256> digest_;  // of what went to the sink, when signing
   bool holding_ = false;            // the signed end: nothing goes before it is whole
   std::string deflated_;
   std::uint64_t flushed_ = 0;              // bytes already given to the sink

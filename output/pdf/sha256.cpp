@@ -42,20 +42,26 @@ void Sha256::Update(std::string_view bytes) {
   }
 }
 
-std::string Sha256::HexDigest() {
+std::string Sha256::Digest() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   if (EVP_DigestFinal_ex(context_->md, digest, &size) != 1) {
     throw BillprintError("Cannot compute SHA-256");
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(size * 2);
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
   context_->Start();
+  return std::string(reinterpret_cast<const char*>(digest), size);
+}
+
+std::string Sha256::HexDigest() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::string digest = Digest();
+  std::string hex;
+  hex.reserve(digest.size() * 2);
+  for (const char c : digest) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
   return hex;
 }
 

@@ -18,7 +18,9 @@ class Sha256 {
   Sha256& operator=(const Sha256&) = delete;
 
   void Update(std::string_view bytes);
-  // The digest of everything given so far; the object starts again after it.
+  // The digest of everything given so far, as 32 bytes or as hexadecimal
+  // digits; the object starts again after it.
+  std::string Digest();
   std::string HexDigest();
 
  private:
