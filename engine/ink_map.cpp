@@ -14,7 +14,8 @@ int InkMap::RowOf(int y) const {
 }
 
 void InkMap::Add(const Rect& rect) {
-  for (int row = RowOf(rect.top); row <= RowOf(rect.bottom); ++row) {
+  const int last = RowOf(rect.bottom);
+  for (int row = RowOf(rect.top); row <= last; ++row) {
     rows_[static_cast<std::size_t>(row)].push_back(rect);
   }
 }
@@ -23,7 +24,8 @@ bool InkMap::Touches(const DrawItem& item) const {
   // One tenth of slack on every side: an outline is drawn one device pixel
   // wide around its edge.
   const Rect area{item.x - 1, item.y - 1, item.x + item.w + 1, item.y + item.h + 1};
-  for (int row = RowOf(area.top); row <= RowOf(area.bottom); ++row) {
+  const int last = RowOf(area.bottom);
+  for (int row = RowOf(area.top); row <= last; ++row) {
     for (const Rect& ink : rows_[static_cast<std::size_t>(row)]) {
       if (ink.left <= area.right && area.left <= ink.right && ink.top <= area.bottom &&
           area.top <= ink.bottom) {

@@ -16,12 +16,17 @@ std::string JobErrorText(const std::exception& error) {
   return error.what();
 }
 
+Message JobErrorMessage(const std::exception& error) {
+  if (dynamic_cast<const RecordLoadError*>(&error) != nullptr) return Message(JobErrorText(error));
+  return ErrorMessage(error);
+}
+
 std::string ErrorTextUtf8(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
   std::string text = GbkToUtf8(JobErrorText(error));
   if (const auto* open = dynamic_cast<const FileOpenError*>(&error)) {
     text += ": ";
-    text += open->Reason();
+    text += open->Reason().English();
   }
   return text;
 }

@@ -9,6 +9,8 @@
 #include <exception>
 #include <string>
 
+#include "common/message.h"
+
 namespace billprint {
 
 std::string ErrorTextUtf8(const std::exception& error);
@@ -19,5 +21,9 @@ std::string ErrorTextUtf8(const std::exception& error);
 // 'c_col41' not found)", as billprint-check names it, with the table's own
 // error after it. Any other error: its message.
 std::string JobErrorText(const std::exception& error);
+
+// JobErrorText as a message: a BillprintError's by its id and parts, so
+// that operators read it in their language.
+Message JobErrorMessage(const std::exception& error);
 
 }  // namespace billprint

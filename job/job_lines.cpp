@@ -33,19 +33,19 @@ class FileHandle {
   int fd_;
 };
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path, const std::string& reason) {
-  throw FileOpenError("Cannot open file " + FileNameText(path), reason);
+[[noreturn]] void ThrowCannotOpen(const std::string& path, Message reason) {
+  throw FileOpenError(Message(MessageId::CannotOpenFile, {FileNameText(path)}), std::move(reason));
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
-  ThrowCannotOpen(path, std::strerror(error));
+  ThrowCannotOpen(path, SystemReason(error));
 }
 
-[[noreturn]] void ThrowCapacity() { throw BillprintError("Text exceeds memo capacity"); }
+[[noreturn]] void ThrowCapacity() { throw BillprintError(MessageId::TextExceedsMemoCapacity); }
 
 // Reads the whole file, never holding more than the capacity plus one byte.
 std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
-  if (path.empty()) ThrowCannotOpen(path, "no file name given");
+  if (path.empty()) ThrowCannotOpen(path, MessageId::NoFileName);
   // Non-blocking, so that a FIFO without a writer cannot hold the job run up.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) ThrowCannotOpen(path, errno);
@@ -54,7 +54,7 @@ std::string ReadWhole(const std::string& path, JobFileIdentity* read) {
   // Only a regular file is a job file: a directory, a FIFO or a device is not.
   if (::fstat(file.get(), &info) != 0) ThrowCannotOpen(path, errno);
   if (S_ISDIR(info.st_mode)) ThrowCannotOpen(path, EISDIR);
-  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(path, "not a regular file");
+  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(path, MessageId::NotARegularFile);
   if (read != nullptr) *read = JobFileIdentity{info.st_dev, info.st_ino};
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > JobLines::kCapacityBytes)
     ThrowCapacity();
@@ -101,8 +101,13 @@ JobLines JobLines::FromText(std::string bytes) {
   std::size_t read = 0;
   std::size_t write = 0;
   while (read < size) {
-    std::size_t end = read;
-    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // The line ends at its first LF or CR, whichever comes first.
+    const char* const text = bytes.data();
+    const void* lf = std::memchr(text + read, '\n', size - read);
+    std::size_t end =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
+    if (const void* cr = std::memchr(text + read, '\r', end - read))
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - text);
     // Where the next line starts; found before the line end may be overwritten.
     std::size_t next = end + 1;
     if (end < size && bytes[end] == '\r' && next < size && bytes[next] == '\n') ++next;

@@ -21,12 +21,12 @@ namespace billprint {
 // (the launcher shows the message alone).
 class FileOpenError : public BillprintError {
  public:
-  FileOpenError(const std::string& message, std::string reason)
-      : BillprintError(message), reason_(std::move(reason)) {}
-  const std::string& Reason() const { return reason_; }
+  FileOpenError(Message message, Message reason)
+      : BillprintError(std::move(message)), reason_(std::move(reason)) {}
+  const Message& Reason() const { return reason_; }
 
  private:
-  std::string reason_;
+  Message reason_;
 };
 
 class JobLines : public JobLineSource {

@@ -12,9 +12,10 @@ enum class JobStatus {
   Skipped,   // a PDF from an earlier run was there already
   Failed,    // the job failed; no PDF was put in place
   NoLayout,  // line 0 names no layout: nothing to render
+  Replaced,  // an earlier run's PDF, made from other job content, was made again
 };
 
-// "printed", "skipped", "failed", "no-layout".
+// "printed", "skipped", "failed", "no-layout", "replaced".
 constexpr std::string_view JobStatusName(JobStatus status) {
   switch (status) {
     case JobStatus::Printed:
@@ -25,14 +26,16 @@ constexpr std::string_view JobStatusName(JobStatus status) {
       return "failed";
     case JobStatus::NoLayout:
       return "no-layout";
+    case JobStatus::Replaced:
+      return "replaced";
   }
   return "failed";
 }
 
 // The status a name spells, nullopt for any other text.
 constexpr std::optional<JobStatus> JobStatusNamed(std::string_view name) {
-  for (const JobStatus status :
-       {JobStatus::Printed, JobStatus::Skipped, JobStatus::Failed, JobStatus::NoLayout}) {
+  for (const JobStatus status : {JobStatus::Printed, JobStatus::Skipped, JobStatus::Failed,
+                                 JobStatus::NoLayout, JobStatus::Replaced}) {
     if (JobStatusName(status) == name) return status;
   }
   return std::nullopt;

@@ -14,6 +14,7 @@ RenderJob::RenderJob(const std::string& jobPath, ReportParameters parameters)
       delimiter_(parameters.delimiter),
       quote_(parameters.quote) {
   const LayoutEntry* layout = ReadLayout(lines_);
+  layout_ = layout;
   if (layout == nullptr) return;
   // The job runs once: its lines give their memory back as the record
   // tables take them in.
@@ -30,6 +31,13 @@ std::string RenderJob::NoLayoutReason(const std::string& path) const {
 }
 
 const std::string& RenderJob::Title() const { return report_->Title(); }
+
+RenderJob::SealTenths RenderJob::SealPlace() const {
+  // Design pixels of 1/96 inch.
+  const auto tenths = [](int pixels) { return (pixels * 254 + 48) / 96; };
+  const SealArea& area = report_->SealPlace();
+  return {tenths(area.left), tenths(area.top), tenths(area.width)};
+}
 
 std::string RenderJob::HeaderField(int number) const {
   // The header record is the first data line whose record type is "1", as

@@ -11,6 +11,7 @@
 #include "engine/report.h"
 #include "job/job_lines.h"
 #include "job/uncovered_characters.h"
+#include "layouts/layout_registry.h"
 #include "layouts/statement_report.h"
 #include "statement/report_parameters.h"
 
@@ -33,6 +34,14 @@ class RenderJob {
   // for the job named path (none: empty).
   std::string NoLayoutReason(const std::string& path) const;
   const std::string& Title() const;  // GBK
+  // Where the job's layout shows the company's seal, in tenths of a
+  // millimetre from the sheet's top-left corner: left, top and width.
+  struct SealTenths {
+    int left, top, width;
+  };
+  SealTenths SealPlace() const;
+  // The layout line 0 names; nullptr for none.
+  const LayoutEntry* Layout() const { return layout_; }
   // Header field number (GBK, trimmed and unquoted as the layouts read it)
   // of the job's header record; empty when the job has no header record or
   // the record no such field. Read it before Run, which lets the lines go.
@@ -48,6 +57,7 @@ class RenderJob {
 
  private:
   JobLines lines_;
+  const LayoutEntry* layout_ = nullptr;
   std::string delimiter_;
   std::string quote_;
   std::unique_ptr<StatementReport> report_;

@@ -14,6 +14,7 @@ std::vector<UncoveredCharacter> FindUncoveredCharacters(const JobLineSource& lin
                                                         char quote, const UncoveredFn& uncovered) {
   std::vector<UncoveredCharacter> found;
   std::unordered_set<char32_t> seen;
+  std::vector<bool> asked(0x10000);  // by a double-byte character's two bytes
   bool headerSeen = false;
   for (int i = firstDataLine; i < lines.LineCount(); ++i) {
     const std::string_view line = lines.Line(i);
@@ -24,20 +25,31 @@ std::vector<UncoveredCharacter> FindUncoveredCharacters(const JobLineSource& lin
     headerSeen = headerSeen || header;
     const char separator[2] = {delimiter, quote};
     int field = 0;
-    SplitRecordFields(line, std::string_view(separator, header ? 2 : 1),
-                      [&](const RecordField& part) {
-                        ++field;
-                        for (std::size_t at = 0; at < part.raw.size();) {
-                          const std::size_t length = GbkCharLength(part.raw, at);
-                          if (length > 1) {
-                            const char32_t character = uncovered(part.raw.substr(at, length));
-                            if (character != 0 && seen.insert(character).second) {
-                              found.push_back({character, i, field});
-                            }
-                          }
-                          at += length;
-                        }
-                      });
+    SplitRecordFields(
+        line, std::string_view(separator, header ? 2 : 1), [&](const RecordField& part) {
+          ++field;
+          for (std::size_t at = 0; at < part.raw.size();) {
+            const std::size_t length = GbkCharLength(part.raw, at);
+            if (length == 2) {
+              // Each double-byte character is asked about once:
+              // its first place is where it was found, if at all.
+              const auto* bytes = reinterpret_cast<const unsigned char*>(part.raw.data()) + at;
+              const unsigned code = bytes[0] << 8 | bytes[1];
+              if (asked[code]) {
+                at += length;
+                continue;
+              }
+              asked[code] = true;
+            }
+            if (length > 1) {
+              const char32_t character = uncovered(part.raw.substr(at, length));
+              if (character != 0 && seen.insert(character).second) {
+                found.push_back({character, i, field});
+              }
+            }
+            at += length;
+          }
+        });
   }
   return found;
 }

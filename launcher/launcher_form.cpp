@@ -89,14 +89,14 @@ void TfrmBillPrintVORN::tmrAutoPrintTimer() {
   try {
     RunJob(args_, LauncherData{MemoContent, MemoText, FDelimiter, FQuote}, platform);
   } catch (const std::bad_alloc&) {
-    ShowException("Out of memory");
+    ShowException(MessageId::OutOfMemory);
   } catch (const FileOpenError& error) {
-    ShowException(error.what(), error.Reason());
+    ShowException(error.Wording(), error.Reason());
   } catch (const std::exception& error) {
     // A record no table can take is named by its line, as billprint-check names it.
-    ShowException(JobErrorText(error));
+    ShowException(JobErrorMessage(error));
   } catch (...) {
-    ShowException("Unknown error");
+    ShowException(MessageId::UnknownError);
   }
   jobRunning_ = false;
   // The launcher was closed during the run (by its last step, or by the
@@ -116,13 +116,13 @@ void TfrmBillPrintVORN::PrintJob(StatementReport& report) {
   exitStatus_ = kExitCancelled;
   if (mode_ == Mode::NoWindows) {
     std::fprintf(stderr, "billprint: %s\n",
-                 OperatorText("printing cancelled").toUtf8().constData());
+                 OperatorText(MessageId::PrintingCancelled).toUtf8().constData());
     std::fflush(stderr);
   }
 }
 
 void TfrmBillPrintVORN::PreviewJob(StatementReport& report) {
-  if (mode_ == Mode::NoWindows) throw BillprintError("Cannot show the preview: no display");
+  if (mode_ == Mode::NoWindows) throw BillprintError(MessageId::PreviewWithoutDisplay);
   PreviewChoices choices;
   choices.copyName = StatementCopyName(report);
   choices.rememberView = true;
@@ -144,21 +144,21 @@ void TfrmBillPrintVORN::End() {
   emit Ended(exitStatus_);
 }
 
-void TfrmBillPrintVORN::ShowException(std::string_view gbkMessage, std::string_view gbkReason) {
+void TfrmBillPrintVORN::ShowException(const Message& message, const Message& reason) {
   exitStatus_ = kExitFailed;
   if (mode_ == Mode::NoWindows) {
     // Nobody could close an error box: report the error and end the program,
     // leaving the job file where it is.
-    std::fprintf(stderr, "billprint: %s\n", OperatorText(gbkMessage).toUtf8().constData());
+    std::fprintf(stderr, "billprint: %s\n", OperatorText(message).toUtf8().constData());
     std::fflush(stderr);
     End();
     return;
   }
   // The message with its reason; below it what to do, and that the job file
   // waits (until this window closes) for a second try.
-  const QString text = OperatorBoxText(gbkMessage, gbkReason);
+  const QString text = OperatorBoxText(message, reason);
   QStringList more;
-  if (const QString step = OperatorNextStep(gbkMessage); !step.isEmpty()) more << step;
+  if (const QString step = OperatorNextStep(message); !step.isEmpty()) more << step;
   if (jobFileRead_)
     more << OperatorJobFileKept(QFile::decodeName(QByteArray::fromStdString(jobFilePath_)));
   ShowFailure(text, more.join(QLatin1Char('\n')));
@@ -220,8 +220,7 @@ void TfrmBillPrintVORN::FormCloseQuery(bool& canClose) {
 void TfrmBillPrintVORN::NoteJobFileLeft(const std::string& path) {
   if (mode_ != Mode::NoWindows) return;
   // The path's bytes as given (they need not be GBK), in the worded line.
-  const QByteArray line =
-      OperatorText("%1 was not deleted: it is not the job file that was read").toUtf8();
+  const QByteArray line = OperatorWording(MessageId::JobFileNotDeleted).toUtf8();
   qsizetype at = line.indexOf("%1");
   if (at < 0) at = line.size();
   std::fprintf(stderr, "billprint: %s%s%s\n", line.left(at).constData(), path.c_str(),

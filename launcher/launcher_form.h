@@ -71,8 +71,8 @@ class TfrmBillPrintVORN : public QWidget {
   void PrintJob(StatementReport& report);
   void PreviewJob(StatementReport& report);
   // What the application does with an error that ends the job run;
-  // gbkReason is the system's reason when the message leaves it out.
-  void ShowException(std::string_view gbkMessage, std::string_view gbkReason = {});
+  // reason is the system's reason when the message leaves it out.
+  void ShowException(const Message& message, const Message& reason = Message());
   // After a failure the launcher is no empty window: it shows which job
   // failed, why, what is next, and a button that closes it.
   void ShowFailure(const QString& text, const QString& more);

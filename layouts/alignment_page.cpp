@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "layouts/alignment_page.h"
 
-#include "common/billprint_error.h"
+#include <stdexcept>
+
 #include "common/gbk_codec.h"
 #include "engine/geometry.h"
 #include "engine/report_text_width.h"
@@ -100,14 +101,14 @@ const BandDesign& BandOfType(const ReportDesign& design, BandType type) {
   for (const BandDesign& band : design.bands) {
     if (band.type == type) return band;
   }
-  throw BillprintError("The pre-printed form's design has no band of a kind it needs");
+  throw std::logic_error("The pre-printed form's design has no band of a kind it needs");
 }
 
 const BandDesign& BandNamed(const ReportDesign& design, std::string_view name) {
   for (const BandDesign& band : design.bands) {
     if (band.name == name) return band;
   }
-  throw BillprintError("The pre-printed form's design has no band " + std::string(name));
+  throw std::logic_error("The pre-printed form's design has no band " + std::string(name));
 }
 
 void AddPlaces(const BandDesign& band, int bandTop, int row, std::vector<FramedPlace>& places) {

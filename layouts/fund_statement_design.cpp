@@ -101,6 +101,9 @@ ReportDesign FundStatementDesign(const FundStatementGeometry& g) {
 LayoutBindings FundStatementBindings(const FundStatementGeometry& g) {
   LayoutBindings b;
   b.printDateLabels = {"qrlblPrintDate", "labprintdate2"};
+  // The seal overlaps the print date of the title's account block, as a
+  // stamp over a date does.
+  b.seal = {g.titleAccount.printDateLeft - 20, g.titleAccount.printDateTop - 45, 113};
   // clang-format off
   b.headerFields = {
       // field  prefix           suffix  labels

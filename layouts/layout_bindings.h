@@ -32,6 +32,15 @@ struct ListBinding {
   std::vector<CellBinding> cells;
 };
 
+// Where the layout shows the company's seal, in the design's units (pixels
+// of 1/96 inch from the sheet's top-left corner): its left and top and its
+// width; the height follows the picture's.
+struct SealArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+};
+
 struct LayoutBindings {
   // Labels set to "打印日期：" and the print date yyyy-mm-dd.
   std::vector<std::string_view> printDateLabels;
@@ -40,6 +49,8 @@ struct LayoutBindings {
   // Labels that show the header record's last-field value (after any field).
   std::vector<std::string_view> lastFieldLabels;
   std::vector<ListBinding> lists;
+  // The seal's place (--seal-image), near the print date.
+  SealArea seal;
 };
 
 }  // namespace billprint

@@ -89,6 +89,9 @@ ReportDesign MakeDesign() {
 
 LayoutBindings MakeBindings() {
   LayoutBindings b;
+  // The form has no print date: the seal goes to the top right, over the
+  // form's own heading.
+  b.seal = {600, 40, 113};
   // clang-format off
   b.headerFields = {
       // field  prefix  suffix  labels: page 1, later pages

@@ -32,6 +32,8 @@ class StatementReport : public Report, public StatementData {
 
   // The data parameters and the print date.
   void SetParameters(const ReportParameters& parameters) override;
+  // Where the layout shows the company's seal.
+  const SealArea& SealPlace() const { return bindings_.seal; }
 
   // The print date as "yyyymmdd"; empty means today's date from the system clock.
   std::string FPrintDate;

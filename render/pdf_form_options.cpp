@@ -26,6 +26,26 @@ std::string FileName(const std::string& option, const std::string& value) {
   return value;
 }
 
+void SealAt(const std::string& value, PdfFormOptions& options) {
+  double numbers[3] = {};
+  const char* at = value.data();
+  const char* end = value.data() + value.size();
+  for (int i = 0; i < 3; ++i) {
+    const auto result = std::from_chars(at, end, numbers[i]);
+    const bool last = i == 2;
+    if (result.ec != std::errc() || numbers[i] < 0 || numbers[i] > 1000 ||
+        (last ? result.ptr != end : result.ptr == end || *result.ptr != ',')) {
+      throw UsageError("--seal-at takes X,Y,WIDTH in millimetres, not \"" + value + "\"");
+    }
+    at = result.ptr + (last ? 0 : 1);
+  }
+  if (numbers[2] <= 0) throw UsageError("--seal-at: the width must be more than 0 mm");
+  options.sealAt = true;
+  options.sealX = numbers[0];
+  options.sealY = numbers[1];
+  options.sealWidth = numbers[2];
+}
+
 }  // namespace
 
 bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options) {
@@ -39,6 +59,19 @@ bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options)
     options.passwordsPath = FileName(name, argument.value);
   } else if (name == "--owner-password-file") {
     options.ownerPasswordPath = FileName(name, argument.value);
+  } else if (name == "--sign-key") {
+    options.signKeyPath = FileName(name, argument.value);
+  } else if (name == "--sign-key-password-file") {
+    options.signKeyPasswordPath = FileName(name, argument.value);
+  } else if (name == "--seal-image") {
+    options.sealImagePath = FileName(name, argument.value);
+  } else if (name == "--seal-at") {
+    SealAt(argument.value, options);
+  } else if (name == "--seal-pages") {
+    if (argument.value != "first" && argument.value != "all") {
+      throw UsageError("--seal-pages takes first or all, not \"" + argument.value + "\"");
+    }
+    options.sealOnEveryPage = argument.value == "all";
   } else {
     return false;
   }
@@ -56,6 +89,12 @@ void CheckPdfFormOptions(const PdfFormOptions& options) {
   }
   if (!options.ownerPasswordPath.empty() && !options.Encrypts()) {
     throw UsageError("--owner-password-file needs --password-field or --passwords");
+  }
+  if (!options.signKeyPasswordPath.empty() && options.signKeyPath.empty()) {
+    throw UsageError("--sign-key-password-file needs --sign-key");
+  }
+  if ((options.sealAt || options.sealOnEveryPage) && options.sealImagePath.empty()) {
+    throw UsageError("--seal-at and --seal-pages need --seal-image");
   }
 }
 

@@ -11,15 +11,22 @@
 namespace billprint {
 
 struct PdfFormOptions {
-  int passwordField = 0;          // --password-field N: the header field holding the password
-  std::string passwordsPath;      // --passwords FILE: fund account <TAB> password lines
-  std::string ownerPasswordPath;  // --owner-password-file FILE
-  bool pdfa = false;              // --pdfa: PDF/A-2b
+  int passwordField = 0;            // --password-field N: the header field holding the password
+  std::string passwordsPath;        // --passwords FILE: fund account <TAB> password lines
+  std::string ownerPasswordPath;    // --owner-password-file FILE
+  bool pdfa = false;                // --pdfa: PDF/A-2b
+  std::string signKeyPath;          // --sign-key FILE: PKCS #12 of the signing key and certificates
+  std::string signKeyPasswordPath;  // --sign-key-password-file FILE
+  std::string sealImagePath;        // --seal-image FILE.png
+  bool sealAt = false;              // --seal-at X,Y,WIDTH (millimetres) given
+  double sealX = 0, sealY = 0, sealWidth = 0;
+  bool sealOnEveryPage = false;  // --seal-pages all (default first)
   bool Encrypts() const { return passwordField > 0 || !passwordsPath.empty(); }
 };
 
 // Takes the argument when it is one of these options (flag --pdfa; valued
-// --password-field, --passwords, --owner-password-file); false otherwise.
+// --password-field, --passwords, --owner-password-file, --sign-key,
+// --sign-key-password-file); false otherwise.
 // Throws UsageError for a bad value.
 bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options);
 
@@ -29,13 +36,21 @@ void CheckPdfFormOptions(const PdfFormOptions& options);
 
 // The usage text's lines for these options, a literal both programs' usage
 // texts take in.
-#define BILLPRINT_PDF_FORM_USAGE                                                          \
-  "  --password-field N  encrypt the PDF (AES-256); the password is header field N\n"     \
-  "                  of the job\n"                                                        \
-  "  --passwords FILE  encrypt the PDF; the password is the job's fund account's\n"       \
-  "                  in FILE (account TAB password, UTF-8, owner-only file)\n"           \
-  "  --owner-password-file FILE  the owner password (FILE's first line); default:\n"      \
-  "                  a random one per document\n"                                         \
-  "  --pdfa          write archival PDF/A-2b (never with a password)\n"
+#define BILLPRINT_PDF_FORM_USAGE                                                      \
+  "  --password-field N  encrypt the PDF (AES-256); the password is header field N\n" \
+  "                  of the job\n"                                                    \
+  "  --passwords FILE  encrypt the PDF; the password is the job's fund account's\n"   \
+  "                  in FILE (account TAB password, UTF-8, owner-only file)\n"        \
+  "  --owner-password-file FILE  the owner password (FILE's first line); default:\n"  \
+  "                  a random one per document\n"                                     \
+  "  --pdfa          write archival PDF/A-2b (never with a password)\n"               \
+  "  --sign-key FILE sign every PDF (PAdES, a certification signature) with the\n"    \
+  "                  key and certificates of the PKCS #12 FILE (owner-only file)\n"   \
+  "  --sign-key-password-file FILE  the signing key's password (FILE's first line)\n" \
+  "  --seal-image FILE.png  draw the company's seal under the text where the\n"       \
+  "                  layout places it (alone it is a picture, not a signature)\n"     \
+  "  --seal-at X,Y,WIDTH  the seal's place instead: millimetres from the page's\n"    \
+  "                  top-left corner, and its width\n"                                \
+  "  --seal-pages first|all  the pages that show the seal (default first)\n"
 
 }  // namespace billprint

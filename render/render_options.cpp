@@ -12,7 +12,10 @@ const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
     "                        [--pdf FILE [--pdfa | --password-field N |\n"
     "                                     --passwords FILE]\n"
-    "                         [--owner-password-file FILE]]\n"
+    "                         [--owner-password-file FILE]\n"
+    "                         [--sign-key FILE [--sign-key-password-file FILE]]\n"
+    "                         [--seal-image FILE.png [--seal-at X,Y,WIDTH]\n"
+    "                          [--seal-pages first|all]]]\n"
     "                        [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
     "       billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N]\n"
     "                        [--json FILE|-]\n"
@@ -82,7 +85,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   bool dpiGiven = false;
   ScanArguments(args, {"--help", "--version", "--alignment-page", "--pdfa"},
                 {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json",
-                 "--password-field", "--passwords", "--owner-password-file"},
+                 "--password-field", "--passwords", "--owner-password-file", "--sign-key",
+                 "--sign-key-password-file", "--seal-image", "--seal-at", "--seal-pages"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;
@@ -127,6 +131,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   if ((encrypts || options.pdfForm.pdfa) && !options.pdfPath) {
     throw UsageError(std::string(encrypts ? "--password-field and --passwords" : "--pdfa") +
                      " apply only with --pdf");
+  }
+  if ((!options.pdfForm.signKeyPath.empty() || !options.pdfForm.sealImagePath.empty()) &&
+      !options.pdfPath) {
+    throw UsageError("--sign-key and --seal-image apply only with --pdf");
   }
   if (encrypts && (options.pngPrefix || options.jsonPath)) {
     throw UsageError(

@@ -3,7 +3,8 @@
 // The command line of billprint-render:
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
 //                    [--pdf FILE [--pdfa | --password-field N | --passwords FILE]
-//                     [--owner-password-file FILE]]
+//                     [--owner-password-file FILE]
+//                     [--sign-key FILE [--sign-key-password-file FILE]]]
 //                    [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
 //   billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-]
 //   billprint-render --help | --version

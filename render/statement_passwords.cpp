@@ -16,6 +16,7 @@
 #include "common/file_kind.h"
 #include "common/gbk_codec.h"
 #include "output/pdf/pdf_password.h"
+#include "output/pdf/pdf_signing_key.h"
 
 namespace billprint {
 namespace {
@@ -27,7 +28,6 @@ void KeepSecretsFromCoreFiles() {
   setrlimit(RLIMIT_CORE, &none);
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
-
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -45,8 +45,41 @@ std::string OpenTo(mode_t mode) {
   return "open";
 }
 
-// The whole file, which must be a regular file of the running user's that
-// group and others have no rights to (what = "passwords file"). A FIFO or a
+// Each line without its line end (LF or CR LF), numbered from 1.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    take(++number, line);
+  }
+}
+
+// Every line of a secret file is UTF-8, or the file is refused naming the
+// first line that is not (a file saved as GBK, say: its passwords would not
+// be the ones the investors type).
+void RefuseUnlessUtf8(std::string_view text, const std::string& path, const std::string& what) {
+  ForEachLine(text, [&](int number, std::string_view line) {
+    if (!IsUtf8(line)) {
+      throw UsageError(what + " " + path + ", line " + std::to_string(number) +
+                       ": not UTF-8 text; save the file as UTF-8");
+    }
+  });
+}
+
+// The first line of a secret file, UTF-8, without its line end.
+std::string_view FirstLine(std::string_view text) {
+  std::string_view first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  return first;
+}
+
+}  // namespace
+
+// A FIFO or a
 // device is refused before it is opened, and the file opened is checked
 // again (without blocking, should the name have become a FIFO meanwhile):
 // nothing here ever waits.
@@ -106,37 +139,23 @@ SecretText ReadSecretFile(const std::string& path, const std::string& what) {
   return text;
 }
 
-// Each line without its line end (LF or CR LF), numbered from 1.
-template <typename Take>
-void ForEachLine(std::string_view text, Take take) {
-  int number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    take(++number, line);
-  }
-}
-
-// Every line of a secret file is UTF-8, or the file is refused naming the
-// first line that is not (a file saved as GBK, say: its passwords would not
-// be the ones the investors type).
-void RefuseUnlessUtf8(std::string_view text, const std::string& path, const std::string& what) {
-  ForEachLine(text, [&](int number, std::string_view line) {
-    if (!IsUtf8(line)) {
-      throw UsageError(what + " " + path + ", line " + std::to_string(number) +
-                       ": not UTF-8 text; save the file as UTF-8");
-    }
-  });
-}
-
-}  // namespace
-
 StatementPasswords::StatementPasswords(const PdfFormOptions& options)
     : encrypts_(options.Encrypts()),
       archival_(options.pdfa),
       passwordField_(options.passwordField) {
+  if (!options.signKeyPath.empty()) LoadSigningKey(options);
+  if (!options.sealImagePath.empty()) {
+    try {
+      seal_ = std::make_shared<const SealImage>(options.sealImagePath);
+    } catch (const BillprintError& error) {
+      throw UsageError(error.what());
+    }
+    if (options.sealAt) {
+      const auto tenths = [](double mm) { return static_cast<int>(mm * 10 + 0.5); };
+      sealAt_ = SealPlace{tenths(options.sealX), tenths(options.sealY), tenths(options.sealWidth)};
+    }
+    sealOnEveryPage_ = options.sealOnEveryPage;
+  }
   if (!encrypts_) return;
   KeepSecretsFromCoreFiles();
   if (!options.passwordsPath.empty()) {
@@ -190,9 +209,42 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
   }
 }
 
+void StatementPasswords::LoadSigningKey(const PdfFormOptions& options) {
+  KeepSecretsFromCoreFiles();
+  SecretText password;
+  if (!options.signKeyPasswordPath.empty()) {
+    const std::string& path = options.signKeyPasswordPath;
+    const SecretText text = ReadSecretFile(path, "signing key password file");
+    RefuseUnlessUtf8(text.View(), path, "signing key password file");
+    password = SecretText(FirstLine(text.View()));
+  }
+  const SecretText pkcs12 = ReadSecretFile(options.signKeyPath, "signing key file");
+  try {
+    signingKey_ =
+        std::make_shared<const PdfSigningKey>(pkcs12.View(), password.View(), options.signKeyPath);
+  } catch (const BillprintError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+std::string StatementPasswords::SigningFingerprint() const {
+  return signingKey_ ? signingKey_->Fingerprint() : std::string();
+}
+
 PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   PdfForm form;
   form.archival = archival_;
+  form.signingKey = signingKey_;
+  if (seal_) {
+    form.seal = seal_;
+    form.sealOnEveryPage = sealOnEveryPage_;
+    if (sealAt_) {
+      form.sealPlace = *sealAt_;
+    } else {
+      const RenderJob::SealTenths place = job.SealPlace();
+      form.sealPlace = SealPlace{place.left, place.top, place.width};
+    }
+  }
   if (!encrypts_) return form;
   const std::string account = job.HeaderField(kFundAccountField);  // GBK
   PreparedPassword user;

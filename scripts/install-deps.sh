@@ -10,7 +10,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
   cups cups-client cups-ipp-utils libcups2-dev poppler-utils qpdf
-  fonts-arphic-uming fonts-wqy-zenhei fonts-hanazono fontconfig libfontconfig-dev libfreetype-dev libharfbuzz-dev libdeflate-dev zlib1g-dev libicu-dev libssl-dev
+  fonts-arphic-uming fonts-wqy-zenhei fonts-hanazono fontconfig libfontconfig-dev libfreetype-dev libharfbuzz-dev libdeflate-dev zlib1g-dev libicu-dev libssl-dev libnss3-tools libcurl4-openssl-dev
   libgs-common
   clang libclang-rt-14-dev llvm-14
   python3 python3-yaml python3-jsonschema hyperfine parallel

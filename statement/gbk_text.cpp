@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "statement/gbk_text.h"
 
+#include <cstring>
+
 namespace billprint {
 
 namespace {
@@ -32,11 +34,19 @@ std::size_t FindGbk(std::string_view text, std::string_view pattern) {
   const std::size_t m = pattern.size();
   const std::size_t n = text.size();
   if (m == 0 || m > n) return 0;
-  const char first = pattern[0];
+  // A byte that leads no double-byte character is a character of its own:
+  // the common case, stepped over without working out a length.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const auto first = static_cast<unsigned char>(pattern[0]);
+  const std::size_t last = n - m;  // the last place the pattern fits
+  const std::size_t more = m - 1;  // the pattern's bytes after its first
   std::size_t i = 0;
-  while (i + m <= n) {
-    if (text[i] == first && text.compare(i, m, pattern) == 0) return i + 1;
-    i += GbkCharLength(text, i);
+  while (i <= last) {
+    const unsigned char byte = bytes[i];
+    if (byte == first && (more == 0 || std::memcmp(bytes + i + 1, pattern.data() + 1, more) == 0)) {
+      return i + 1;
+    }
+    i += IsGbkLeadByte(byte) ? GbkCharLength(text, i) : 1;
   }
   return 0;
 }

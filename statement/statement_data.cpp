@@ -2,6 +2,7 @@
 #include "statement/statement_data.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "common/billprint_error.h"
 #include "statement/gbk_text.h"
@@ -96,7 +97,7 @@ RecordTable* StatementData::TargetTable(std::string_view line) const {
 
 void StatementData::LoadRecordTables() {
   if (!FHoldingsTable || !FTradesTable) {
-    throw BillprintError("LoadRecordTables: the record tables have not been created");
+    throw std::logic_error("LoadRecordTables: the record tables have not been created");
   }
   if (FLastDataLine < FFirstDataLine) return;
   const std::int64_t last = LastReadableDataLine();

@@ -75,6 +75,26 @@ cp -t "$work/first-100" "${all_jobs[@]:0:100}"
 measure "billprint-batch --jobs 1, 100 jobs" 100 "$batch" --out "$work/flat-100" --jobs 1 "$work/first-100"
 measure "billprint-batch --jobs 1, all jobs" "$count" "$batch" --out "$work/flat-all" --jobs 1 "$work/jobs"
 
+# What the archive index and the metrics cost, side by side: CPU per
+# statement of billprint-batch --jobs 1 over all jobs (the run and its
+# worker; checksums are always on), without and with --index and --metrics,
+# taking turns, the median of 5 runs.
+echo
+printf '%-36s %12s\n' run cpu-ms/stmt
+declare -A outputs_cpu
+for round in 1 2 3 4 5; do
+  for label in plain outputs; do
+    extra=()
+    [ "$label" = outputs ] && extra=(--report "$work/cost.report" --index "$work/cost.csv" \
+      --metrics "$work/cost.prom")
+    [ "$label" = plain ] && extra=(--report "$work/cost.report")
+    read -r cpu _ _ < <(batch_usage "$build" "$work/jobs" 1 "${extra[@]}")
+    outputs_cpu[$label]+="$(awk -v c="$cpu" -v n="$count" 'BEGIN { printf "%.4f", c / n }')"$'\n'
+  done
+done
+printf '%-36s %12s\n' "--report" "$(printf '%s' "${outputs_cpu[plain]}" | median)"
+printf '%-36s %12s\n' "--report --index --metrics" "$(printf '%s' "${outputs_cpu[outputs]}" | median)"
+
 [ -n "$base" ] || exit 0
 
 # Two builds, one run.

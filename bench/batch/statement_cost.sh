@@ -37,14 +37,15 @@ worker_instructions() {
     'BEGIN { printf "%.2f\n", (b - a) / (nb - na) / 1e6 }'
 }
 
-# batch_usage BUILD JOBS_DIR WORKERS: "cpu_ms minor_faults wall_s" of one run
-# of billprint-batch over the folder (CPU and page faults of the run and its
-# workers, which it waits for).
+# batch_usage BUILD JOBS_DIR WORKERS [OPTION...]: "cpu_ms minor_faults wall_s"
+# of one run of billprint-batch over the folder (CPU and page faults of the
+# run and its workers, which it waits for), with the options given.
 batch_usage() {
   local build="$1" dir="$2" workers="$3" out
+  shift 3
   out="$(mktemp -d)"
   /usr/bin/time -f '%U %S %R %e' -o "$out/time" "$build/billprint-batch" --jobs "$workers" \
-    --date 20261215 --out "$out/pdf" "$dir" >/dev/null 2>&1
+    --date 20261215 --out "$out/pdf" "$@" "$dir" >/dev/null 2>&1
   awk '{ printf "%.1f %d %.3f\n", ($1 + $2) * 1000, $3, $4 }' "$out/time"
   rm -rf "$out"
 }

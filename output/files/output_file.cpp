@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "common/billprint_error.h"
 #include "common/termination.h"
@@ -22,8 +23,6 @@ mode_t NewFileMode() {
   ::umask(mask);
   return static_cast<mode_t>(0666 & ~mask);
 }
-
-std::string ErrorText(int error) { return std::strerror(error); }
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -60,25 +59,31 @@ void FillRandomLetters(std::string& name) {
   }
 }
 
+// "Cannot write <what> <path>: <reason>"; a PDF file's by its id, for the
+// preview saves copies as PDF files and its operators read the message in
+// their language.
+BillprintError CannotWrite(const std::string& what, const std::string& path, Message reason) {
+  if (what == "PDF file") return BillprintError(MessageId::PdfFileNotWritten, {path, reason});
+  return BillprintError("Cannot write " + what + " " + path + ": " + reason.English());
+}
+
 }  // namespace
 
 OutputTarget InspectOutputPath(const std::string& path, const std::string& what) {
-  const auto refuse = [&](const std::string& reason) {
-    throw BillprintError("Cannot write " + what + " " + path + ": " + reason);
-  };
-  if (path.empty()) refuse("no file name given");
+  const auto refuse = [&](Message reason) { throw CannotWrite(what, path, std::move(reason)); };
+  if (path.empty()) refuse(MessageId::NoFileName);
   struct stat info {};
   OutputTarget target;
   target.exists = ::lstat(path.c_str(), &info) == 0;
-  if (!target.exists && errno != ENOENT) refuse(ErrorText(errno));
+  if (!target.exists && errno != ENOENT) refuse(SystemReason(errno));
   if (!target.exists) return target;
   if (S_ISLNK(info.st_mode)) {
-    refuse("it is a symbolic link (an output is never written through a link)");
+    refuse(MessageId::IsASymbolicLink);
   }
-  if (S_ISDIR(info.st_mode)) refuse("it is a folder");
+  if (S_ISDIR(info.st_mode)) refuse(MessageId::IsAFolder);
   target.stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
   if (!target.stream && !S_ISREG(info.st_mode)) {
-    refuse("it is neither a regular file nor a character device nor a FIFO");
+    refuse(Message("it is neither a regular file nor a character device nor a FIFO"));
   }
   target.mode = static_cast<mode_t>(info.st_mode & 07777);
   return target;
@@ -92,10 +97,10 @@ OutputFile::OutputFile(std::string path, std::string what, std::string temporary
   if (target.stream) {
     // A device or a pipe takes the bytes as they come; it cannot be replaced.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) Fail(ErrorText(errno));
+    if (fd_ < 0) Fail(SystemReason(errno));
     struct stat opened {};
     if (::fstat(fd_, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
-      Fail("it changed while it was opened");
+      Fail(std::string("it changed while it was opened"));
     }
   } else {
     // A replaced file keeps its permissions; a new one gets the usual ones.
@@ -108,14 +113,14 @@ OutputFile::OutputFile(std::string path, std::string what, std::string temporary
     if (fd_ >= 0) {
       unnamed_ = true;
     } else if (CanLinkUnnamedFiles() && !LacksUnnamedFiles(errno)) {
-      Fail(ErrorText(errno));
+      Fail(SystemReason(errno));
     } else {
       // The file system cannot: a named temporary file beside the path.
       temporary_ = temporaryTemplate_.empty() ? path_ + ".XXXXXX" : temporaryTemplate_;
       fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
       if (fd_ < 0) {
         temporary_.clear();
-        Fail(ErrorText(errno));
+        Fail(SystemReason(errno));
       }
       temporarySlot_ = RememberTemporaryFile(temporary_.c_str());
     }
@@ -148,16 +153,16 @@ bool OutputFile::Write(const char* data, std::size_t size) {
 }
 
 void OutputFile::CheckWrites() {
-  if (error_ != 0) Fail(ErrorText(error_));
+  if (error_ != 0) Fail(SystemReason(error_));
 }
 
 void OutputFile::Complete() {
   if (completed_) return;
-  if (error_ != 0) Fail(ErrorText(error_));
-  if (fd_ < 0) Fail("the file is already closed");
+  if (error_ != 0) Fail(SystemReason(error_));
+  if (fd_ < 0) Fail(std::string("the file is already closed"));
   if (unnamed_ || !temporary_.empty()) {
     // The data must be on disk before the name points at it.
-    if (::fdatasync(fd_) != 0) Fail(ErrorText(errno));
+    if (::fdatasync(fd_) != 0) Fail(SystemReason(errno));
   }
   if (unnamed_) {
     // Kept open: Commit names the file through its descriptor.
@@ -166,15 +171,15 @@ void OutputFile::Complete() {
   }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Fail(ErrorText(errno));
+  if (::close(fd) != 0 && errno != EINTR) Fail(SystemReason(errno));
   completed_ = true;
 }
 
 OutputFile::Handed OutputFile::HandOver() {
-  if (completed_) Fail("the file is already complete");
-  if (error_ != 0) Fail(ErrorText(error_));
-  if (fd_ < 0) Fail("the file is already closed");
-  if (!unnamed_ && temporary_.empty()) Fail("only its writer can write it");
+  if (completed_) Fail(std::string("the file is already complete"));
+  if (error_ != 0) Fail(SystemReason(error_));
+  if (fd_ < 0) Fail(std::string("the file is already closed"));
+  if (!unnamed_ && temporary_.empty()) Fail(std::string("only its writer can write it"));
   // Written back while the new owner waits for others: its sync then finds
   // the bytes on their way.
   ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -211,7 +216,7 @@ void OutputFile::Commit() {
     fd_ = -1;
   }
   if (!temporary_.empty()) {
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(ErrorText(errno));
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(SystemReason(errno));
     ForgetTemporaryFile(temporarySlot_);
     temporarySlot_ = -1;
     temporary_.clear();
@@ -221,7 +226,7 @@ void OutputFile::Commit() {
 void OutputFile::LinkIntoPlace() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-  if (errno != EEXIST) Fail(ErrorText(errno));
+  if (errno != EEXIST) Fail(SystemReason(errno));
   // A file is there (the one replaced, or one made since): a link takes no
   // name that exists, so the file gets a name of its own beside it first and
   // is renamed over the old one in one step.
@@ -229,14 +234,14 @@ void OutputFile::LinkIntoPlace() {
   for (int attempt = 0;; ++attempt) {
     FillRandomLetters(beside);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-    if (errno != EEXIST || attempt >= 100) Fail(ErrorText(errno));
+    if (errno != EEXIST || attempt >= 100) Fail(SystemReason(errno));
   }
   const int slot = RememberTemporaryFile(beside.c_str());
   const bool renamed = ::rename(beside.c_str(), path_.c_str()) == 0;
   const int error = errno;
   if (!renamed) ::unlink(beside.c_str());
   ForgetTemporaryFile(slot);
-  if (!renamed) Fail(ErrorText(error));
+  if (!renamed) Fail(SystemReason(error));
 }
 
 void OutputFile::Drop() noexcept {
@@ -249,9 +254,11 @@ void OutputFile::Drop() noexcept {
   temporary_.clear();
 }
 
-void OutputFile::Fail(const std::string& reason) {
+void OutputFile::Fail(const std::string& reason) { Fail(Message(reason)); }
+
+void OutputFile::Fail(const Message& reason) {
   Drop();
-  throw BillprintError("Cannot write " + what_ + " " + path_ + ": " + reason);
+  throw CannotWrite(what_, path_, reason);
 }
 
 }  // namespace billprint

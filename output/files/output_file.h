@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include "common/message.h"
+
 namespace billprint {
 
 // What an output path holds now, as OutputFile takes it.
@@ -81,6 +83,7 @@ class OutputFile {
   // Throws BillprintError "Cannot write <what> <path>: <reason>" after
   // dropping the temporary file.
   [[noreturn]] void Fail(const std::string& reason);
+  [[noreturn]] void Fail(const Message& reason);  // a reason by its id
 
   // Closes and removes what was written, uncommitted; later writes fail.
   // Never throws.

@@ -2,9 +2,8 @@
 #include "output/paint/output_device.h"
 
 #include <QGuiApplication>
+#include <stdexcept>
 #include <string>
-
-#include "common/billprint_error.h"
 
 namespace billprint {
 
@@ -19,7 +18,7 @@ qint64 OutputDevice::writeData(const char* data, qint64 size) {
 
 void RequireGuiApplication(const char* operation) {
   if (qGuiApp == nullptr) {
-    throw BillprintError(std::string(operation) + " needs a running QGuiApplication");
+    throw std::logic_error(std::string(operation) + " needs a running QGuiApplication");
   }
 }
 

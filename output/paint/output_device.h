@@ -22,7 +22,8 @@ class OutputDevice : public QIODevice {
 };
 
 // Ensures a QGuiApplication exists (fonts and painting need one); throws
-// BillprintError naming the operation otherwise.
+// std::logic_error naming the operation otherwise (a program that paints
+// makes one first).
 void RequireGuiApplication(const char* operation);
 
 }  // namespace billprint

@@ -12,7 +12,9 @@ namespace billprint {
 namespace {
 
 struct FreeCompressor {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
 };
 
 libdeflate_compressor* CompressorFor(int level) {
@@ -21,7 +23,7 @@ libdeflate_compressor* CompressorFor(int level) {
   if (level > 12) level = 12;
   auto& compressor = kept[static_cast<std::size_t>(level)];
   if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
-  if (!compressor) throw BillprintError("Out of memory");
+  if (!compressor) throw BillprintError(MessageId::OutOfMemory);
   return compressor.get();
 }
 

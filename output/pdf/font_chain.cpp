@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <tuple>
 
 #include "common/billprint_error.h"
@@ -119,7 +120,7 @@ FontChain& FontChain::Shared() {
 }
 
 FontChain::FontChain(std::vector<FaceFile> faces) {
-  if (faces.empty()) throw BillprintError("A font chain needs its report font");
+  if (faces.empty()) throw std::logic_error("A font chain needs its report font");
   for (FaceFile& file : faces) faces_.push_back({std::move(file), nullptr, false});
   faces_[0].tried = true;
   try {

@@ -64,7 +64,8 @@ class FontChain {
   static FontChain& Shared();
 
   // A chain of the given faces; the first is the report font, opened at once
-  // (throws BillprintError when it cannot be), the others on first need (a
+  // (throws BillprintError when it cannot be; std::logic_error for no faces
+  // at all), the others on first need (a
   // face that cannot be opened then is left out).
   explicit FontChain(std::vector<FaceFile> faces);
   ~FontChain();

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "common/billprint_error.h"
 #include "output/pdf/pdf_objects.h"
@@ -40,7 +41,7 @@ void AppendXmlText(std::string& out, std::string_view text) {
 // "D:YYYYMMDDHHmmSSZ" as an XMP date, "YYYY-MM-DDTHH:mm:SSZ": the same instant.
 std::string XmpDate(std::string_view pdfDate) {
   if (pdfDate.size() != 17 || pdfDate.substr(0, 2) != "D:" || pdfDate[16] != 'Z') {
-    throw BillprintError("a PDF date is not D:YYYYMMDDHHmmSSZ");
+    throw std::logic_error("a PDF date is not D:YYYYMMDDHHmmSSZ");
   }
   const std::string_view d = pdfDate.substr(2);
   std::string text;

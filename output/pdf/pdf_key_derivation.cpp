@@ -104,6 +104,8 @@ PasswordDigest RevisionSixHash(std::string_view password, std::string_view salt,
   // K: SHA-256 of password, salt and user data.
   std::size_t unit = 0;
   const auto put = [&](std::string_view bytes) {
+    // An empty part (no user data) may have no storage at all.
+    if (bytes.empty()) return;
     memcpy(scratch->repeated + unit, bytes.data(), bytes.size());
     unit += bytes.size();
   };

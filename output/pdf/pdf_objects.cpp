@@ -2,17 +2,24 @@
 #include "output/pdf/pdf_objects.h"
 
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "common/billprint_error.h"
 #include "common/secret_text.h"
 #include "output/pdf/deflate.h"
 #include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_syntax.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
 
 constexpr std::size_t kFlushAt = 256 * 1024;
+
+// /ByteRange's four numbers, each this wide (blanks after it), so that
+// filling it in moves nothing.
+constexpr std::size_t kRangeNumberWidth = 12;
 
 }  // namespace
 
@@ -42,8 +49,15 @@ void PdfObjects::End() {
   if (buffer_.size() >= kFlushAt) Flush();
 }
 
+void PdfObjects::HashAsWritten() {
+  if (flushed_ != 0)
+    throw std::logic_error("a signed PDF document is digested from its first byte");
+  digest_ = std::make_unique<Sha256>();
+}
+
 void PdfObjects::Flush() {
-  if (buffer_.empty()) return;
+  if (buffer_.empty() || holding_) return;
+  if (digest_) digest_->Update(buffer_);
   sink_(buffer_);
   flushed_ += buffer_.size();
   buffer_.clear();
@@ -104,6 +118,71 @@ void PdfObjects::WritePlainStream(int number, std::string_view data, std::string
 }
 
 void PdfObjects::Finish(int root, int info, std::string_view idHex) {
+  EndFile(root, info, idHex);
+  Flush();
+}
+
+void PdfObjects::Finish(int root, int info, std::string_view idHex,
+                        const PdfSignatureSlot& signature) {
+  if (!digest_) throw std::logic_error("a signed PDF document was not digested as it was written");
+  // Everything before the signature is digested as it leaves; the rest is
+  // held until it is signed.
+  Flush();
+  holding_ = true;
+  Begin(signature.number);
+  buffer_ += "<<";
+  if (encryption_ != nullptr) {
+    encryption_->AppendBody(signature.entries, buffer_);
+  } else {
+    buffer_ += signature.entries;
+  }
+  // The byte range and the signature are never encrypted: a reader checks
+  // them as they are in the file.
+  buffer_ += "/ByteRange[";
+  const std::size_t byteRangeAt = buffer_.size();
+  buffer_.append(4 * kRangeNumberWidth, ' ');
+  buffer_ += "]/Contents";
+  const std::size_t contentsAt = buffer_.size();
+  buffer_ += '<';
+  buffer_.append(2 * signature.contentsBytes, '0');
+  buffer_ += ">>>";
+  End();
+  EndFile(root, info, idHex);
+  Sign(signature, byteRangeAt, contentsAt);
+  holding_ = false;
+  Flush();
+}
+
+void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt,
+                      std::size_t contentsAt) {
+  const std::size_t contentsEnd = contentsAt + 2 * signature.contentsBytes + 2;
+  const std::uint64_t before = flushed_ + contentsAt;
+  const std::uint64_t after = flushed_ + contentsEnd;
+  const std::uint64_t total = flushed_ + buffer_.size();
+  const std::uint64_t range[4] = {0, before, after, total - after};
+  for (int i = 0; i < 4; ++i) {
+    char number[32];
+    const int size =
+        std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(range[i]));
+    std::memcpy(buffer_.data() + byteRangeAt + i * kRangeNumberWidth, number,
+                static_cast<std::size_t>(size));
+  }
+  digest_->Update(std::string_view(buffer_).substr(0, contentsAt));
+  digest_->Update(std::string_view(buffer_).substr(contentsEnd));
+  const std::string der = signature.sign(digest_->Digest());
+  if (der.size() > signature.contentsBytes) {
+    throw BillprintError("the signature (" + std::to_string(der.size()) +
+                         " bytes) does not fit the room kept for it");
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  char* at = buffer_.data() + contentsAt + 1;
+  for (const unsigned char byte : der) {
+    *at++ = kHex[byte >> 4];
+    *at++ = kHex[byte & 15];
+  }
+}
+
+void PdfObjects::EndFile(int root, int info, std::string_view idHex) {
   int encryptionDictionary = 0;
   if (encryption_ != nullptr) {
     encryptionDictionary = Reserve();
@@ -117,7 +196,7 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
   buffer_ += "\n0000000000 65535 f \n";
   char entry[40];
   for (std::size_t i = 1; i < offsets_.size(); ++i) {
-    if (offsets_[i] == 0) throw BillprintError("a PDF object was never written");
+    if (offsets_[i] == 0) throw std::logic_error("a PDF object was never written");
     std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
                   static_cast<unsigned long long>(offsets_[i]));
     buffer_ += entry;
@@ -142,7 +221,6 @@ void PdfObjects::Finish(int root, int info, std::string_view idHex) {
   buffer_ += ">]>>\nstartxref\n";
   AppendPdfInteger(buffer_, static_cast<long long>(xref));
   buffer_ += "\n%%EOF\n";
-  Flush();
 }
 
 }  // namespace billprint

@@ -7,6 +7,7 @@
 // are encrypted as they are written.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,18 @@
 namespace billprint {
 
 class PdfEncryption;
+class Sha256;
+
+// The signature a document ends with: its dictionary written last, its
+// /ByteRange and /Contents filled once the whole file around them is
+// known. The signature covers every byte but the /Contents string.
+struct PdfSignatureSlot {
+  int number = 0;                 // the signature dictionary's object
+  std::string entries;            // its entries before /ByteRange (strings encrypted as any)
+  std::size_t contentsBytes = 0;  // room for the signature (DER bytes)
+  // The signature (DER) of a SHA-256 digest of the covered bytes.
+  std::function<std::string(std::string_view digest)> sign;
+};
 
 class PdfObjects {
  public:
@@ -44,11 +57,18 @@ class PdfObjects {
   // document ID (hexadecimal), then everything still held goes to the sink.
   // Every reserved object must have been written.
   void Finish(int root, int info, std::string_view idHex);
+  // The same, ending with the signature's dictionary. The document's bytes
+  // are digested as they go to the sink: call HashAsWritten before the
+  // first object is written.
+  void Finish(int root, int info, std::string_view idHex, const PdfSignatureSlot& signature);
+  void HashAsWritten();
 
  private:
   void Begin(int number);
   void End();
   void Flush();
+  void EndFile(int root, int info, std::string_view idHex);
+  void Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt, std::size_t contentsAt);
   // A stream's dictionary and data (compressed or not), encrypted when the
   // document is.
   void AppendStream(std::string_view data, std::string_view dictionary, bool deflated);
@@ -56,6 +76,8 @@ class PdfObjects {
   Sink sink_;
   PdfEncryption* encryption_;
   std::string buffer_;
+  std::unique_ptr<Sha256> digest_;  // of what went to the sink, when signing
+  bool holding_ = false;            // the signed end: nothing goes before it is whole
   std::string deflated_;
   std::uint64_t flushed_ = 0;              // bytes already given to the sink
   std::vector<std::uint64_t> offsets_{0};  // object 0 is the free list's head

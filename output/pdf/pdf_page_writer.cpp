@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 #include "billprint_version.h"
@@ -18,7 +19,9 @@
 #include "output/pdf/pdf_archive.h"
 #include "output/pdf/pdf_encryption.h"
 #include "output/pdf/pdf_objects.h"
+#include "output/pdf/pdf_signing_key.h"
 #include "output/pdf/pdf_syntax.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
@@ -67,6 +70,7 @@ struct PdfPageWriter::State {
         callerBuffer(buffer),
         form(std::move(documentForm)),
         encryption(form.passwords ? std::make_unique<PdfEncryption>(*form.passwords) : nullptr),
+        digest(form.digest ? std::make_unique<billprint::Sha256>() : nullptr),
         objects([this](std::string_view bytes) { Put(bytes); }, encryption.get()),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
@@ -89,6 +93,8 @@ struct PdfPageWriter::State {
 
   void WritePage(const Page& page) {
     const unsigned faces = content.Write(page, width, height, pageText);
+    const bool sealed = form.seal && (form.sealOnEveryPage || pages.empty());
+    if (sealed) pageText.insert(0, SealDrawing());
     // A page larger than any before: more room for the next one.
     if (encryption) ReserveWiping(pageText, pageText.size());
     const int pageObject = objects.Reserve();
@@ -107,7 +113,20 @@ struct PdfPageWriter::State {
       AppendPdfInteger(body, fonts.FontObject(face, objects));
       body += " 0 R";
     }
-    body += ">>>>/Contents ";
+    body += ">>";
+    if (sealed) {
+      body += "/XObject<</Seal ";
+      AppendPdfInteger(body, SealObject());
+      body += " 0 R>>";
+    }
+    body += ">>";
+    // The signature's field, invisible, on the first page.
+    if (signatureField != 0 && pages.empty()) {
+      body += "/Annots[";
+      AppendPdfInteger(body, signatureField);
+      body += " 0 R]";
+    }
+    body += "/Contents ";
     AppendPdfInteger(body, contentObject);
     body += " 0 R>>";
     objects.Write(pageObject, body);
@@ -116,6 +135,8 @@ struct PdfPageWriter::State {
 
   // Bytes of the finished document to where it is written.
   void Put(std::string_view bytes) {
+    written += static_cast<long long>(bytes.size());
+    if (digest) digest->Update(bytes);
     if (callerBuffer != nullptr) {
       callerBuffer->append(bytes);
     } else if (!file->Write(bytes.data(), bytes.size())) {
@@ -123,8 +144,55 @@ struct PdfPageWriter::State {
     }
   }
 
+  // The seal's picture, placed by its matrix, drawn before (under) the
+  // page's text.
+  std::string SealDrawing() const {
+    const SealImage& image = *form.seal;
+    const double w = form.sealPlace.width * 72.0 / 254.0;
+    const double h = w * image.Height() / image.Width();
+    const double x = form.sealPlace.left * 72.0 / 254.0;
+    const double y = (height - form.sealPlace.top) * 72.0 / 254.0 - h;
+    std::string drawing = "q ";
+    AppendPdfNumber(drawing, w);
+    drawing += " 0 0 ";
+    AppendPdfNumber(drawing, h);
+    drawing += ' ';
+    AppendPdfNumber(drawing, x);
+    drawing += ' ';
+    AppendPdfNumber(drawing, y);
+    drawing += " cm /Seal Do Q\n";
+    return drawing;
+  }
+
+  int SealObject() {
+    if (sealImage == 0) sealImage = objects.Reserve();
+    return sealImage;
+  }
+
+  // The one image object of the seal, with its soft mask when the picture
+  // has transparency.
+  void WriteSeal() {
+    const SealImage& image = *form.seal;
+    std::string size = "/Width ";
+    AppendPdfInteger(size, image.Width());
+    size += "/Height ";
+    AppendPdfInteger(size, image.Height());
+    size += "/BitsPerComponent 8";
+    std::string dictionary = "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB";
+    if (!image.Alpha().empty()) {
+      const int mask = objects.Reserve();
+      objects.WriteStream(mask, image.Alpha(),
+                          "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray");
+      dictionary += "/SMask ";
+      AppendPdfInteger(dictionary, mask);
+      dictionary += " 0 R";
+    }
+    objects.WriteStream(sealImage, image.Rgb(), dictionary);
+  }
+
   void Finish() {
     if (pages.empty()) WritePage(Page{});
+    if (sealImage != 0) WriteSeal();
     fonts.Write(objects);
     std::string body = "<</Type/Pages/Count ";
     AppendPdfInteger(body, static_cast<long long>(pages.size()));
@@ -140,26 +208,80 @@ struct PdfPageWriter::State {
     body = "<</Type/Catalog/Pages 2 0 R";
     if (form.archival) body += WriteArchivalObjects(objects, description);
     if (encryption) body += PdfEncryption::CatalogEntries();
+    if (signatureField != 0) body += SignatureCatalogEntries();
     body += ">>";
     objects.Write(kCatalog, body);
     body = "<</Title";
     AppendPdfTextString(body, description.titleUtf8);
     // ASCII without parentheses or backslashes: literal strings as they are.
     body += "/Creator(" + description.creator + ")/Producer(" + description.producer +
-            ")/CreationDate(" + description.creationDate + ")>>";
+            ")/CreationDate(" + description.creationDate + ")";
+    // A name, never encrypted: read without the password (hexadecimal digits
+    // need no escapes in a name).
+    if (IsSha256Hex(form.jobSha256)) body += "/BillprintJobSHA256/" + form.jobSha256;
+    body += ">>";
     objects.Write(kInfo, body);
     if (encryption) {  // the title
       WipeString(body);
       WipeString(description.titleUtf8);
     }
-    objects.Finish(kCatalog, kInfo, NewDocumentId());
+    if (signatureField != 0) {
+      objects.Finish(kCatalog, kInfo, NewDocumentId(), SignatureSlot(description.creationDate));
+    } else {
+      objects.Finish(kCatalog, kInfo, NewDocumentId());
+    }
     WipePlainText();
+    if (digest) sha256 = digest->HexDigest();
+  }
+
+  // The signature's objects are numbered before any page names them; the
+  // document is digested from its first byte.
+  void PrepareSignature() {
+    if (!form.signingKey) return;
+    objects.HashAsWritten();
+    signatureField = objects.Reserve();
+    signatureDictionary = objects.Reserve();
+  }
+
+  // The signature field (an invisible widget, printed with the page but of
+  // no size) and the catalog's entries that make the signature the
+  // document's certification: no change permitted.
+  std::string SignatureCatalogEntries() {
+    std::string field = "<</Type/Annot/Subtype/Widget/FT/Sig/F 132/Rect[0 0 0 0]/T(Seal)/V ";
+    AppendPdfInteger(field, signatureDictionary);
+    field += " 0 R/P ";
+    AppendPdfInteger(field, pages.front());
+    field += " 0 R>>";
+    objects.Write(signatureField, field);
+    std::string entries = "/AcroForm<</Fields[";
+    AppendPdfInteger(entries, signatureField);
+    entries += " 0 R]/SigFlags 3>>/Perms<</DocMDP ";
+    AppendPdfInteger(entries, signatureDictionary);
+    entries += " 0 R>>";
+    return entries;
+  }
+
+  PdfSignatureSlot SignatureSlot(const std::string& pdfDate) const {
+    PdfSignatureSlot slot;
+    slot.number = signatureDictionary;
+    slot.entries =
+        "/Type/Sig/Filter/Adobe.PPKLite/SubFilter/ETSI.CAdES.detached/M(" + pdfDate +
+        ")/Reference[<</Type/SigRef/TransformMethod/DocMDP/TransformParams<</Type/TransformParams"
+        "/P 1/V/1.2>>>>]";
+    slot.contentsBytes = form.signingKey->SignatureRoom();
+    slot.sign = [key = form.signingKey](std::string_view documentDigest) {
+      return key->SignDigest(documentDigest);
+    };
+    return slot;
   }
 
   std::unique_ptr<OutputFile> file;  // none when writing into a caller's buffer
   std::string* callerBuffer;
   PdfForm form;                               // its passwords cleared once the keys are derived
   std::unique_ptr<PdfEncryption> encryption;  // none for a document in the clear
+  std::unique_ptr<billprint::Sha256> digest;  // PdfForm::digest: of the bytes written
+  long long written = 0;
+  std::string sha256;  // the digest once the document is finished
   PdfObjects objects;
   DocumentFonts fonts;
   PageContent content;
@@ -167,6 +289,9 @@ struct PdfPageWriter::State {
   int width;
   int height;
   std::vector<int> pages;
+  int sealImage = 0;       // 0: no page shows the seal yet
+  int signatureField = 0;  // 0: not signed
+  int signatureDictionary = 0;
   std::string pageText;
   bool open = true;
 };
@@ -186,7 +311,7 @@ void ReserveFixedObjects(PdfObjects& objects) {
 PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
                              int pageWidthTenths, int pageHeightTenths) {
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
-    throw BillprintError("Cannot write PDF file " + path + ": the page size is not positive");
+    throw BillprintError(MessageId::PdfFileNotWritten, {path, MessageId::PageSizeNotPositive});
   }
   state_ = std::make_unique<State>(NewFile(path, {}), nullptr, gbkTitle, pageWidthTenths,
                                    pageHeightTenths);
@@ -204,12 +329,13 @@ PdfPageWriter::PdfPageWriter(const std::string& path, std::string_view gbkTitle,
   state_ = std::make_unique<State>(NewFile(path, temporaryTemplate), nullptr, gbkTitle, 2100, 2970,
                                    std::move(form));
   ReserveFixedObjects(state_->objects);
+  state_->PrepareSignature();
 }
 
 PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths,
                              int pageHeightTenths) {
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
-    throw BillprintError("Cannot write the PDF document: the page size is not positive");
+    throw BillprintError(MessageId::PdfDocumentNotWritten, {MessageId::PageSizeNotPositive});
   }
   state_ = std::make_unique<State>(nullptr, &buffer, gbkTitle, pageWidthTenths, pageHeightTenths);
   ReserveFixedObjects(state_->objects);
@@ -222,7 +348,7 @@ PdfPageWriter::~PdfPageWriter() {
 }
 
 void PdfPageWriter::WritePage(const Page& page) {
-  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  if (!state_ || !state_->open) throw std::logic_error("The PDF document is already closed");
   state_->WritePage(page);
 }
 
@@ -233,27 +359,30 @@ void PdfPageWriter::Finish() {
 
 OutputFile::Handed PdfPageWriter::FinishAndHandOver() {
   EndDocument();
-  if (!state_->file) throw BillprintError("The PDF document is written into a buffer");
+  if (!state_->file) throw std::logic_error("The PDF document is written into a buffer");
   return state_->file->HandOver();
 }
 
 void PdfPageWriter::EndDocument() {
-  if (!state_ || !state_->open) throw BillprintError("The PDF document is already closed");
+  if (!state_ || !state_->open) throw std::logic_error("The PDF document is already closed");
   state_->open = false;
   try {
     state_->Finish();
   } catch (const BillprintError& error) {
     // A failed write has its message already; anything else is said of
     // the file.
-    if (!state_->file)
-      throw BillprintError(std::string("Cannot write the PDF document: ") + error.what());
+    if (!state_->file) throw BillprintError(MessageId::PdfDocumentNotWritten, {error.Wording()});
     if (state_->file->Failed()) throw;
-    state_->file->Fail(error.what());
+    state_->file->Fail(error.Wording());
   }
 }
 
 void PdfPageWriter::Commit() {
   if (state_ && state_->file) state_->file->Commit();
 }
+
+std::string PdfPageWriter::Sha256() const { return state_ ? state_->sha256 : std::string(); }
+
+long long PdfPageWriter::BytesWritten() const { return state_ ? state_->written : 0; }
 
 }  // namespace billprint

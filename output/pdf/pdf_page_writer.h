@@ -18,15 +18,35 @@
 #include "output/files/output_file.h"
 #include "output/files/page_writer.h"
 #include "output/pdf/pdf_encryption.h"
+#include "output/pdf/seal_image.h"
 
 namespace billprint {
 
+class PdfSigningKey;
+
 // How a document is written besides its pages: archival (PDF/A-2b) or
 // encrypted with passwords, never both (an archival document is never
-// encrypted).
+// encrypted); either signed or not.
 struct PdfForm {
   bool archival = false;
   std::optional<PdfPasswords> passwords;
+  // The SHA-256 (64 hexadecimal digits) of the job the document is made
+  // from, recorded in its document information as /BillprintJobSHA256, a name
+  // object: names are never encrypted, so a run reads it without the
+  // password. Empty: nothing recorded.
+  std::string jobSha256;
+  // Whether the writer keeps the SHA-256 of the bytes it writes (Sha256()).
+  bool digest = false;
+  // The run's signing key (shared by its documents; none: unsigned). A
+  // signed document carries one invisible certification signature that
+  // permits no changes, covering the whole file.
+  std::shared_ptr<const PdfSigningKey> signingKey;
+  // The seal's picture, drawn under the page's text at sealPlace on the
+  // first page or on every page (none: no picture). One image object
+  // serves every page that shows it.
+  std::shared_ptr<const SealImage> seal;
+  SealPlace sealPlace;
+  bool sealOnEveryPage = false;
 };
 
 class PdfPageWriter : public PageWriter {
@@ -50,6 +70,7 @@ class PdfPageWriter : public PageWriter {
   PdfPageWriter(const PdfPageWriter&) = delete;
   PdfPageWriter& operator=(const PdfPageWriter&) = delete;
 
+  // WritePage or Finish after Finish is a std::logic_error.
   void WritePage(const Page& page) override;
   // Ends the document, complete on disk (or in the caller's buffer); a
   // document without pages is one blank sheet. Throws BillprintError.
@@ -61,6 +82,10 @@ class PdfPageWriter : public PageWriter {
   OutputFile::Handed FinishAndHandOver();
   // Renames the finished file into place (nothing for a caller's buffer).
   void Commit() override;
+  // After Finish or FinishAndHandOver, with PdfForm::digest: the SHA-256 of
+  // the document's bytes as they were written, and their number.
+  std::string Sha256() const;
+  long long BytesWritten() const;
 
  private:
   void EndDocument();

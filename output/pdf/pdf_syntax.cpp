@@ -3,17 +3,69 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace billprint {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Below this many thousandths a double's truncation and its remainder are
+// exact, and the rounded value fits AppendPdfThousandths (below 1e15).
+constexpr double kFastLimit = 1e14;
+
+// The decimals of a number with n thousandths (1..999), as written: ".5" for
+// 500, ".125" for 125, ".05" for 50; text holds them from its first byte.
+struct Decimals {
+  char text[4];
+  unsigned char length;
+};
+
+struct DecimalsTable {
+  Decimals of[1000];
+};
+
+constexpr DecimalsTable MakeDecimals() {
+  DecimalsTable table{};
+  for (unsigned n = 1; n < 1000; ++n) {
+    Decimals& d = table.of[n];
+    d.text[0] = '.';
+    d.text[1] = static_cast<char>('0' + n / 100);
+    d.text[2] = static_cast<char>('0' + n / 10 % 10);
+    d.text[3] = static_cast<char>('0' + n % 10);
+    d.length = 4;
+    while (d.text[d.length - 1] == '0') --d.length;  // no trailing zeros
+  }
+  return table;
+}
+
+constexpr DecimalsTable kDecimals = MakeDecimals();
+
 }  // namespace
 
 void AppendPdfNumber(std::string& out, double value) {
+  // Whole thousandths, rounded halves away from zero as std::round does:
+  // the truncated value and the exact remainder beside it (exact while the
+  // value is far below 2^52), without a call into the maths library.
+  const double scaled = value * 1000.0;
+  if (std::fabs(scaled) < kFastLimit) {
+    long long thousandths = static_cast<long long>(scaled);
+    const double remainder = scaled - static_cast<double>(thousandths);
+    if (remainder >= 0.5) {
+      ++thousandths;
+    } else if (remainder <= -0.5) {
+      --thousandths;
+    }
+    AppendPdfThousandths(out, thousandths);
+    return;
+  }
   // Whole thousandths, as the number is written; false for NaN too.
-  const double thousandths = std::round(value * 1000.0);
+  const double thousandths = std::round(scaled);
   if (std::fabs(thousandths) < 1e15) {
     AppendPdfThousandths(out, static_cast<long long>(thousandths));
     return;
@@ -37,34 +89,37 @@ void AppendPdfNumber(std::string& out, double value) {
 }
 
 void AppendPdfThousandths(std::string& out, long long thousandths) {
-  // Digits written backwards into a buffer, the decimals first: integer
-  // division by constants only, no floating point.
+  // Digits written backwards into a buffer, two at a time from a table, the
+  // decimals first: integer division by constants only, no floating point.
+  // The decimals are copied four bytes at a time, so the buffer has room
+  // after its end.
   char buffer[32];
-  char* const end = buffer + sizeof buffer;
+  char* const end = buffer + sizeof buffer - 3;
   char* at = end;
   unsigned long long magnitude = thousandths < 0
                                      ? 0ULL - static_cast<unsigned long long>(thousandths)
                                      : static_cast<unsigned long long>(thousandths);
-  unsigned decimals = static_cast<unsigned>(magnitude % 1000);
+  const auto decimals = static_cast<unsigned>(magnitude % 1000);
   magnitude /= 1000;
   if (decimals != 0) {
-    int digits = 3;
-    while (decimals % 10 == 0) {  // no trailing zeros
-      decimals /= 10;
-      --digits;
-    }
-    for (int i = 0; i < digits; ++i) {
-      *--at = static_cast<char>('0' + decimals % 10);
-      decimals /= 10;
-    }
-    *--at = '.';
+    const Decimals& written = kDecimals.of[decimals];
+    at -= written.length;
+    std::memcpy(at, written.text, 4);
   }
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<unsigned>(magnitude % 100);
+    magnitude /= 100;
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * pair, 2);
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
   if (thousandths < 0) *--at = '-';
-  out.append(at, end);
+  out.append(at, static_cast<std::size_t>(end - at));
 }
 
 void AppendPdfInteger(std::string& out, long long value) {
@@ -74,10 +129,9 @@ void AppendPdfInteger(std::string& out, long long value) {
 }
 
 void AppendHex16(std::string& out, std::uint16_t value) {
-  out += kHexDigits[value >> 12 & 0xF];
-  out += kHexDigits[value >> 8 & 0xF];
-  out += kHexDigits[value >> 4 & 0xF];
-  out += kHexDigits[value & 0xF];
+  const char digits[4] = {kHexDigits[value >> 12 & 0xF], kHexDigits[value >> 8 & 0xF],
+                          kHexDigits[value >> 4 & 0xF], kHexDigits[value & 0xF]};
+  out.append(digits, 4);
 }
 
 void AppendUtf16Hex(std::string& out, char32_t character) {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "common/billprint_error.h"
 #include "common/termination.h"
@@ -118,27 +121,29 @@ std::string SupportedValues(http_t* server, cups_dest_t* dest, cups_dinfo_t* inf
 // Every option of settings is one the queue supports, else BillprintError
 // naming the option's place in printers.conf.
 void CheckSupported(http_t* server, const std::string& printer, const QueueSettings& settings,
-                    const std::string& where) {
+                    const std::function<BillprintError(Message)>& notSent) {
   if (settings.options.empty()) return;
   cups_dest_t* dest = cupsGetNamedDest(server, printer.c_str(), nullptr);
-  if (dest == nullptr) throw BillprintError(where + cupsLastErrorString());
+  if (dest == nullptr) throw notSent(Message(cupsLastErrorString()));
   cups_dinfo_t* info = cupsCopyDestInfo(server, dest);
   if (info == nullptr) {
     cupsFreeDests(1, dest);
-    throw BillprintError(where + cupsLastErrorString());
+    throw notSent(Message(cupsLastErrorString()));
   }
-  std::string problem;
+  std::optional<Message> problem;
   for (const JobOption& option : settings.options) {
     if (cupsCheckDestSupported(server, dest, info, option.name.c_str(), option.value.c_str()))
       continue;
-    problem = option.place + ": key " + option.name + ": the printer " + printer +
-              " does not support \"" + option.written + "\" (it supports " +
-              SupportedValues(server, dest, info, option.name) + ")";
+    problem = Message(MessageId::PrinterSettingsLine,
+                      {option.file, option.line,
+                       "key " + option.name + ": the printer " + printer + " does not support \"" +
+                           option.written + "\" (it supports " +
+                           SupportedValues(server, dest, info, option.name) + ")"});
     break;
   }
   cupsFreeDestInfo(info);
   cupsFreeDests(1, dest);
-  if (!problem.empty()) throw BillprintError(problem);
+  if (problem) throw BillprintError(*problem);
 }
 
 }  // namespace
@@ -147,7 +152,7 @@ std::string FindDefaultPrinter() {
   const int silence = PrintServerSilenceSeconds();
   PrintServerConnection server(silence);
   if (server.get() == nullptr)
-    throw BillprintError("Cannot reach the print server " + PrintServerName());
+    throw BillprintError(MessageId::PrintServerUnreachable, {PrintServerName()});
   const std::optional<NamedDestination> named = DestinationFromEnvironment();
   cups_dest_t* dest =
       named ? cupsGetNamedDest(server.get(), named->name.c_str(),
@@ -156,13 +161,12 @@ std::string FindDefaultPrinter() {
   if (dest == nullptr) {
     if (server.Silent()) throw BillprintError(SilentServerMessage(silence));
     if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-      throw BillprintError("Cannot reach the print server " + PrintServerName());
+      throw BillprintError(MessageId::PrintServerUnreachable, {PrintServerName()});
     }
     if (named) {
-      throw BillprintError("The printer " + named->name + " named by " + named->variable +
-                           " does not exist");
+      throw BillprintError(MessageId::PrinterNotFound, {named->name, named->variable});
     }
-    throw BillprintError("No default printer is installed");
+    throw BillprintError(MessageId::NoDefaultPrinter);
   }
   std::string name = dest->name;
   cupsFreeDests(1, dest);
@@ -172,7 +176,10 @@ std::string FindDefaultPrinter() {
 std::optional<int> SubmitPrintJob(const std::string& printer, const QueueSettings& settings,
                                   const std::string& jobName, std::string_view pdf,
                                   const KeepSending& keepSending) {
-  const std::string where = "The print job could not be sent to the printer " + printer + ": ";
+  // The message when the server does not take the job, after why.
+  const auto notSent = [&printer](Message why) {
+    return BillprintError(MessageId::PrintJobNotSent, {printer, std::move(why)});
+  };
   const int silence = PrintServerSilenceSeconds();
   SubmissionScope scope;
   const NoBrokenPipeSignal noBrokenPipe;
@@ -180,11 +187,11 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const QueueSetting
 
   PrintServerConnection server(silence, [&stop] { return !stop.Now(); });
   if (server.get() == nullptr) {
-    throw BillprintError(where + "the print server " + PrintServerName() + " cannot be reached");
+    throw notSent(Message(MessageId::PrintServerUnreachableReason, {PrintServerName()}));
   }
 
   // Before any job exists: an option the queue cannot honour sends nothing.
-  CheckSupported(server.get(), printer, settings, where);
+  CheckSupported(server.get(), printer, settings, notSent);
 
   cups_option_t* options = nullptr;
   int optionCount = 0;
@@ -248,8 +255,8 @@ std::optional<int> SubmitPrintJob(const std::string& printer, const QueueSetting
   if (const int signal = PendingTerminationSignal(); signal != 0) EndForSignal(signal);
   if (stop.cancelled) return std::nullopt;
   if (server.Silent()) throw BillprintError(SilentServerMessage(silence));
-  if (failure.empty()) failure = "the print server did not answer";
-  throw BillprintError(where + failure);
+  if (failure.empty()) throw notSent(MessageId::PrintServerNoAnswer);
+  throw notSent(Message(failure));
 }
 
 }  // namespace billprint

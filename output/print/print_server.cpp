@@ -62,9 +62,8 @@ int PrintServerSilenceSeconds() {
   return static_cast<int>(seconds);
 }
 
-std::string SilentServerMessage(int silenceSeconds) {
-  return "Cannot reach the print server " + PrintServerName() + ": it sent nothing for " +
-         std::to_string(silenceSeconds) + " s";
+Message SilentServerMessage(int silenceSeconds) {
+  return Message(MessageId::PrintServerSilent, {PrintServerName(), silenceSeconds});
 }
 
 PrintServerConnection::PrintServerConnection(int silenceSeconds, std::function<bool()> keepWaiting)

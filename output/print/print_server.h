@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "common/message.h"
+
 namespace billprint {
 
 // The print server as a message names it: its socket path, or host:port.
@@ -22,7 +24,7 @@ std::string PrintServerName();
 int PrintServerSilenceSeconds();
 
 // "Cannot reach the print server <server>: it sent nothing for <n> s".
-std::string SilentServerMessage(int silenceSeconds);
+Message SilentServerMessage(int silenceSeconds);
 
 class PrintServerConnection {
  public:

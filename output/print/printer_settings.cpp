@@ -80,33 +80,33 @@ std::string Shown(std::string_view text) {
 }
 
 // "it is a FIFO, not a regular file", ...
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
+Message KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return Message("it is a folder, not a file");
   const std::string kind = FileKindName(mode);
-  return kind.rfind("a ", 0) == 0 ? "it is " + kind + ", not a regular file" : "it is " + kind;
+  return Message(kind.rfind("a ", 0) == 0 ? "it is " + kind + ", not a regular file"
+                                          : "it is " + kind);
 }
 
 // Why path cannot be opened: the system's reason, and for a link the place
 // it leads to (a share not mounted, say).
-std::string WhyNotOpened(const std::string& path, int error) {
-  std::string why = std::strerror(error);
+Message WhyNotOpened(const std::string& path, int error) {
   char target[4096];
   const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
   if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
-    why += " (a link to " + Shown(std::string_view(target, static_cast<std::size_t>(length))) + ")";
+    return Message(std::string(std::strerror(error)) + " (a link to " +
+                   Shown(std::string_view(target, static_cast<std::size_t>(length))) + ")");
   }
-  return why;
+  return SystemReason(error);
 }
 
 // Names the place of a mistake: "Printer settings FILE, line N, key K: ...".
 class Place {
  public:
   Place(const std::string& file, int line) : file_(file), line_(line) {}
-  std::string Text() const {
-    return "Printer settings " + Shown(file_) + ", line " + std::to_string(line_);
-  }
+  std::string File() const { return Shown(file_); }
+  int Line() const { return line_; }
   [[noreturn]] void Fail(const std::string& problem) const {
-    throw BillprintError(Text() + ": " + Shown(problem));
+    throw BillprintError(MessageId::PrinterSettingsLine, {File(), line_, Shown(problem)});
   }
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const {
     Fail("key " + std::string(key) + ": " + problem);
@@ -236,8 +236,8 @@ std::optional<std::string> PrinterSettingsPath() {
 
 PrinterSettings PrinterSettings::Read(const std::string& path,
                                       std::span<const std::string_view> layoutCodes) {
-  const auto fail = [&](const std::string& why) {
-    throw BillprintError("Printer settings " + Shown(path) + " cannot be read: " + why);
+  const auto fail = [&](Message why) {
+    throw BillprintError(MessageId::PrinterSettingsUnreadable, {Shown(path), std::move(why)});
   };
   // What is not a regular file is never opened (a FIFO would wait for a
   // writer for ever); the file opened is checked again without blocking.
@@ -260,7 +260,7 @@ PrinterSettings PrinterSettings::Read(const std::string& path,
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      fail(std::strerror(error));
+      fail(SystemReason(error));
     }
     text.append(block, static_cast<std::size_t>(n));
   }
@@ -321,8 +321,9 @@ PrinterSettings PrinterSettings::Parse(std::string_view text, const std::string&
     if (key == kLayouts) {
       section->layouts = LayoutList(value, key, layoutCodes, place);
     } else if (IsJobOption(key)) {
-      section->options[std::string(key)] = JobOption{
-          std::string(key), JobOptionValue(value, key, place), std::string(value), place.Text()};
+      section->options[std::string(key)] =
+          JobOption{std::string(key), JobOptionValue(value, key, place), std::string(value),
+                    place.File(), place.Line()};
     } else {
       (key == kOffsetX ? section->x : section->y) = OffsetTenths(value, key, place);
     }

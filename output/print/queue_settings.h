@@ -19,7 +19,8 @@ struct JobOption {
   std::string name;     // the key, which is the IPP attribute's name ("sides")
   std::string value;    // as IPP has it ("two-sided-long-edge"; "5" for high quality)
   std::string written;  // as the file has it ("high")
-  std::string place;    // "Printer settings <file>, line <n>"
+  std::string file;     // printers.conf, as messages name it
+  int line = 0;         // the line of file that gave it
   bool operator==(const JobOption&) const = default;
 };
 

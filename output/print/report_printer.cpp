@@ -102,7 +102,7 @@ PrintResult SendPages(RenderedReport& pages, const std::string& printer,
     writer.Finish();
   }
   if (!EndsLikeAPdf(pdf)) {
-    throw BillprintError("The print job for the printer " + printer + " could not be written");
+    throw BillprintError(MessageId::PrintJobNotWritten, {printer});
   }
   const std::optional<int> job =
       SubmitPrintJob(printer, settings, GbkToUtf8(pages.title), pdf, [&progress] {

@@ -382,8 +382,9 @@ void PreviewWindow::PrintAgain() {
         break;
     }
   } catch (const std::exception& error) {
-    message = OperatorBoxText(error.what());
-    nextStep = OperatorNextStep(error.what());
+    const Message said = ErrorMessage(error);
+    message = OperatorBoxText(said);
+    nextStep = OperatorNextStep(said);
     statusBar_->showMessage(QStringLiteral("打印失败"));
   }
   printAction_->setEnabled(true);
@@ -414,8 +415,9 @@ void PreviewWindow::SaveCopy() {
     WritePdf(pages_, QFile::encodeName(path).toStdString(), report_.Title());
     statusBar_->showMessage(QStringLiteral("已另存为 %1").arg(QDir::toNativeSeparators(path)));
   } catch (const std::exception& error) {
-    message = OperatorBoxText(error.what());
-    nextStep = OperatorNextStep(error.what());
+    const Message said = ErrorMessage(error);
+    message = OperatorBoxText(said);
+    nextStep = OperatorNextStep(said);
     statusBar_->showMessage(QStringLiteral("保存失败"));
   }
   QApplication::restoreOverrideCursor();

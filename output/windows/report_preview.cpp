@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <stdexcept>
 
-#include "common/billprint_error.h"
 #include "output/paint/report_fonts.h"
 #include "output/windows/preview_window.h"
 
@@ -14,7 +14,7 @@ namespace billprint {
 void PreviewReport(Report& report, const QueueSettingsFor& settingsFor,
                    const PreviewChoices& choices) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-    throw BillprintError("The preview window needs a running QApplication");
+    throw std::logic_error("The preview window needs a running QApplication");
   }
   InstallReportFontSubstitutes();
   PreviewWindow window(report, report.Run(), nullptr, settingsFor, choices);

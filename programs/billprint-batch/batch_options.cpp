@@ -10,7 +10,8 @@ namespace billprint {
 
 const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]\n"
-    "                       [--append-report FILE|-] [--force] [--job-timeout S]\n"
+    "                       [--append-report FILE|-] [--index FILE] [--metrics FILE]\n"
+    "                       [--force] [--job-timeout S]\n"
     "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
     "                       [--pdfa | --password-field N | --passwords FILE]\n"
     "                       [--owner-password-file FILE] [--from LIST|-]\n"
@@ -27,6 +28,10 @@ const char kBatchUsage[] =
     "  --report FILE  one JSON line per job (\"-\": standard output)\n"
     "  --append-report FILE  the same, added to the end of FILE (a resumed run\n"
     "                 keeps what the earlier runs reported)\n"
+    "  --index FILE   an archive index: one CSV row per statement written or\n"
+    "                 skipped, written when the run ends\n"
+    "  --metrics FILE the run's figures in the Prometheus text format, replaced\n"
+    "                 every few seconds and when the run ends\n"
     "  --force        render again jobs whose PDF already exists\n"
     "  --job-timeout S  fail a job taking longer than S seconds (default 600,\n"
     "                 0: no limit)\n"
@@ -75,8 +80,9 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
                 {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
-                 "--date", "--from", "--delimiter", "--quote", "--password-field", "--passwords",
-                 "--owner-password-file"},
+                 "--index", "--metrics", "--date", "--from", "--delimiter", "--quote",
+                 "--password-field", "--passwords", "--owner-password-file", "--sign-key",
+                 "--sign-key-password-file", "--seal-image", "--seal-at", "--seal-pages"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;
@@ -105,6 +111,9 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
                     if (value.empty()) throw UsageError(name + " takes a file name or -");
                     options.reportPath = value;
                     options.appendReport = name == "--append-report";
+                  } else if (name == "--index" || name == "--metrics") {
+                    if (value.empty()) throw UsageError(name + " takes a file name");
+                    (name == "--index" ? options.indexPath : options.metricsPath) = value;
                   } else if (name == "--date") {
                     // The same rules as billprint-render's.
                     options.printDate = PrintDateOption(value);

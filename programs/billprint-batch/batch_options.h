@@ -2,10 +2,12 @@
 #pragma once
 // The command line of billprint-batch:
 //   billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]
-//                   [--append-report FILE|-] [--force]
+//                   [--append-report FILE|-] [--index FILE] [--metrics FILE] [--force]
 //                   [--job-timeout S] [--date YYYYMMDD] [--delimiter C] [--quote C]
 //                   [--check] [--pdfa | --password-field N | --passwords FILE]
-//                   [--owner-password-file FILE] [--from LIST|-] JOB|FOLDER|- ...
+//                   [--owner-password-file FILE]
+//                   [--sign-key FILE [--sign-key-password-file FILE]]
+//                   [--from LIST|-] JOB|FOLDER|- ...
 //   billprint-batch --help | --version
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ struct BatchOptions {
   int shardCount = 1;
   std::string reportPath;     // empty: none; "-": standard output
   bool appendReport = false;  // --append-report: add to the report file, never empty it
+  std::string indexPath;      // --index: the archive index (CSV); empty: none
+  std::string metricsPath;    // --metrics: Prometheus text format; empty: none
   bool force = false;
   std::string printDate;  // "yyyymmdd"; empty: today when the run starts
   char delimiter = ',';

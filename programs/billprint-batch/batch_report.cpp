@@ -13,6 +13,24 @@
 #include "render/render_options.h"
 
 namespace billprint {
+namespace {
+
+// What a PDF in place is: its digest and size, and the job's it was made of.
+void AppendChecksums(std::string& line, const JobOutcome& outcome) {
+  const bool inPlace = outcome.status == JobStatus::Printed ||
+                       outcome.status == JobStatus::Replaced ||
+                       outcome.status == JobStatus::Skipped;
+  if (!inPlace || outcome.sha256.empty()) return;
+  line += ", \"sha256\": \"" + outcome.sha256 + "\", \"bytes\": " + std::to_string(outcome.bytes);
+  line += ", \"job_sha256\": ";
+  if (outcome.jobSha256.empty()) {
+    line += "null";
+  } else {
+    line += "\"" + outcome.jobSha256 + "\"";
+  }
+}
+
+}  // namespace
 
 BatchReport::BatchReport(const std::string& reportPath, bool append) : terminal_(isatty(2) != 0) {
   if (reportPath.empty()) return;
@@ -43,6 +61,7 @@ void BatchReport::Add(const JobOutcome& outcome) {
   if (outcome.status == JobStatus::Skipped) ++skipped_;
   if (outcome.status == JobStatus::Failed) ++failed_;
   if (outcome.status == JobStatus::NoLayout) ++noLayout_;
+  if (outcome.status == JobStatus::Replaced) ++replaced_;
   if (file_ != nullptr) {
     // A name that is not UTF-8 comes as GBK text with its exact bytes beside it.
     std::string line = "{";
@@ -58,7 +77,16 @@ void BatchReport::Add(const JobOutcome& outcome) {
     line += JobStatusName(outcome.status);
     line += "\", \"pages\": ";
     line += outcome.pages < 0 ? "null" : std::to_string(outcome.pages);
-    if (encrypted_ && outcome.status == JobStatus::Printed) line += ", \"encrypted\": true";
+    AppendChecksums(line, outcome);
+    const bool written =
+        outcome.status == JobStatus::Printed || outcome.status == JobStatus::Replaced;
+    if (encrypted_ && written) line += ", \"encrypted\": true";
+    if (!signedBy_.empty() && written) {
+      line += ", \"signed\": true, \"certificate_sha256\": \"" + signedBy_ + "\"";
+    }
+    if (sealPictureOnly_ && written) {
+      line += ", \"signed\": false, \"seal\": \"picture only\"";
+    }
     line += ", \"message\": ";
     AppendJsonString(line, outcome.message);
     line += ", \"ms\": " + std::to_string(outcome.ms) + "}\n";
@@ -92,7 +120,8 @@ void BatchReport::ShowProgress(bool force) {
   if (!force && now - lastProgress_ < std::chrono::milliseconds(200)) return;
   lastProgress_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const ProgressCounts counts{printed_, skipped_, failed_, noLayout_, total_};
+  // A replaced statement is one more printed.
+  const ProgressCounts counts{printed_ + replaced_, skipped_, failed_, noLayout_, total_};
   std::fprintf(stderr, "\r\033[K%s", ProgressLine(counts, seconds).c_str());
   std::fflush(stderr);
 }
@@ -101,12 +130,16 @@ void BatchReport::Finish(bool stopped) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   if (terminal_) std::fprintf(stderr, "\r\033[K");
-  const int jobs = printed_ + skipped_ + failed_ + noLayout_;
+  const int jobs = printed_ + skipped_ + failed_ + noLayout_ + replaced_;
+  // Replaced statements are named only in a run that has some.
+  const std::string replaced =
+      replaced_ > 0 ? ", " + std::to_string(replaced_) + " replaced" : std::string();
   std::fprintf(stderr,
-               "billprint-batch: %s%d job%s: %d printed, %d skipped, %d failed, %d no layout in "
+               "billprint-batch: %s%d job%s: %d printed%s, %d skipped, %d failed, %d no layout in "
                "%.1f s (%.1f statements/s)\n",
-               stopped ? "stopped after " : "", jobs, jobs == 1 ? "" : "s", printed_, skipped_,
-               failed_, noLayout_, seconds, seconds > 0 ? printed_ / seconds : 0.0);
+               stopped ? "stopped after " : "", jobs, jobs == 1 ? "" : "s", printed_,
+               replaced.c_str(), skipped_, failed_, noLayout_, seconds,
+               seconds > 0 ? (printed_ + replaced_) / seconds : 0.0);
   if (writeFailed_) std::fprintf(stderr, "billprint-batch: the report could not be written\n");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "job/job_status.h"
+#include "programs/billprint-batch/statement_header.h"
 
 namespace billprint {
 
@@ -19,6 +20,15 @@ struct JobOutcome {
   int pages = -1;  // -1: not known (null in the report)
   std::string message;
   long long ms = 0;
+  // Printed or replaced: the PDF as written; skipped: as it is on disk.
+  std::string sha256;  // empty: not known
+  long long bytes = -1;
+  std::string jobSha256;  // of the job file as read
+  // An earlier run's PDF made from other job content stands under its name:
+  // printed, the job is reported replaced.
+  bool replaces = false;
+  // Printed or replaced: from the worker; skipped: read only for an index.
+  StatementHeader header;
 };
 
 class BatchReport {
@@ -43,6 +53,12 @@ class BatchReport {
   // The run encrypts its PDF files: each printed statement's line says so
   // ("encrypted": true).
   void SetEncrypted(bool encrypted) { encrypted_ = encrypted; }
+  // The run signs its PDF files with the certificate of this SHA-256
+  // fingerprint (hexadecimal): each statement written says so.
+  void SetSigned(std::string fingerprint) { signedBy_ = std::move(fingerprint); }
+  // The run draws the seal's picture without signing: each statement
+  // written says that it shows the picture alone (a picture is no seal).
+  void SetSealPictureOnly(bool only) { sealPictureOnly_ = only; }
 
   int Failed() const { return failed_; }
   bool WriteFailed() const { return writeFailed_; }
@@ -58,12 +74,15 @@ class BatchReport {
   bool writeFailed_ = false;
   bool terminal_ = false;
   bool encrypted_ = false;
+  std::string signedBy_;  // empty: unsigned
+  bool sealPictureOnly_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastProgress_{};
   int printed_ = 0;
   int skipped_ = 0;
   int failed_ = 0;
   int noLayout_ = 0;
+  int replaced_ = 0;
   std::optional<long> total_;
 };
 

@@ -18,6 +18,8 @@
 #include "job/file_name_text.h"
 #include "job/job_names.h"
 #include "job/job_source.h"
+#include "output/pdf/sha256.h"
+#include "programs/billprint-batch/archive_index.h"
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "programs/billprint-batch/batch_report.h"
 #include "programs/billprint-batch/commit_group.h"
@@ -25,6 +27,8 @@
 #include "programs/billprint-batch/output_folder.h"
 #include "programs/billprint-batch/report_path.h"
 #include "programs/billprint-batch/run_lock.h"
+#include "programs/billprint-batch/run_metrics.h"
+#include "programs/billprint-batch/statement_header.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_pool.h"
 #include "render/render_options.h"
@@ -78,14 +82,32 @@ bool NeedsRendering(const BatchOptions& options, JobOutcome& outcome) {
         "the PDF name " + outcome.pdf + " is taken by " + existing.what + ", not a regular file";
     return false;
   }
-  if (!options.force && existing.state == PdfAtName::kComplete) {
-    outcome.status = JobStatus::Skipped;
-    outcome.message = "the PDF is already complete";
-    // As a printed line would tell them (null when the file does not say).
-    outcome.pages = PdfPageCount(outcome.pdf);
-    return false;
+  if (existing.state != PdfAtName::kComplete) return true;
+  const PdfFacts facts = ReadPdfFacts(outcome.pdf);
+  const std::optional<FileDigest> job = DigestFile(outcome.job);
+  // A PDF that records the digest of other job content than the job's now
+  // is made again. One that records none (an earlier version's) is skipped
+  // as it always was.
+  const bool changed = job && !facts.jobSha256.empty() && facts.jobSha256 != job->sha256;
+  if (changed || options.force) {
+    outcome.replaces = changed;
+    return true;
   }
-  return true;
+  const std::optional<FileDigest> pdf = DigestFile(outcome.pdf);
+  outcome.status = JobStatus::Skipped;
+  outcome.message = "the PDF is already complete";
+  // As a printed line would tell them (null when the file does not say).
+  outcome.pages = facts.pages;
+  if (pdf) {
+    outcome.sha256 = pdf->sha256;
+    outcome.bytes = pdf->bytes;
+  }
+  if (job) outcome.jobSha256 = job->sha256;
+  // The header record is read again only for the archive index.
+  if (!options.indexPath.empty()) {
+    outcome.header = ReadStatementHeader(outcome.job, options.delimiter, options.quote);
+  }
+  return false;
 }
 
 // Whether a source or a list of job paths of the run is standard input ("-").
@@ -122,9 +144,13 @@ int RunBatch(const BatchOptions& options) {
   std::optional<StatementPasswords> pdfForm;
   try {
     RefuseReportPath(options);  // before anything is made
+    RefuseIndexAndMetricsPaths(options);
     // Files of passwords are read (and their modes checked) before anything
     // is made too.
     pdfForm.emplace(options.pdfForm);
+    if (pdfForm->DrawsSeal() && !pdfForm->Signs()) {
+      std::fprintf(stderr, "billprint-batch: %s\n", kSealPictureOnlyNote);
+    }
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
@@ -162,6 +188,8 @@ int RunBatch(const BatchOptions& options) {
   try {
     report.emplace(options.reportPath, options.appendReport);
     report->SetEncrypted(pdfForm->Encrypts());
+    report->SetSigned(pdfForm->SigningFingerprint());
+    report->SetSealPictureOnly(pdfForm->DrawsSeal() && !pdfForm->Signs());
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());
     return kBatchExitUsage;
@@ -179,6 +207,22 @@ int RunBatch(const BatchOptions& options) {
   settings.pdfForm = &*pdfForm;
   const WorkerRoom room = WorkersToStart(options, settings);
   WorkerPool pool(room.workers, settings, options.jobTimeout, room.groupFiles);
+  std::optional<ArchiveIndex> index;
+  if (!options.indexPath.empty()) index.emplace(options.indexPath);
+  std::optional<RunMetrics> metrics;
+  if (!options.metricsPath.empty()) {
+    metrics.emplace(options.metricsPath, options.shardIndex, options.shardCount, room.workers);
+    metrics->WriteNowAndThen();
+  }
+  // Every outcome goes to the report, the index and the metrics alike.
+  const auto tell = [&](const JobOutcome& outcome) {
+    report->Add(outcome);
+    if (index) index->Add(outcome);
+    if (metrics) {
+      metrics->Add(outcome);
+      metrics->WriteNowAndThen();
+    }
+  };
   const bool readsInput = ReadsStandardInput(options);
   JobSource source(options.sources, options.lists, options.shardIndex, options.shardCount);
   ClaimedNames claimed;
@@ -191,8 +235,9 @@ int RunBatch(const BatchOptions& options) {
       // finished so far do not wait for it.
       if (readsInput && StandardInputWaits()) {
         pool.CommitHeld(done);
-        for (const JobOutcome& outcome : done) report->Add(outcome);
+        for (const JobOutcome& outcome : done) tell(outcome);
         done.clear();
+        if (metrics) metrics->WriteWhenChanged();
       }
       std::optional<JobEntry> entry = source.Next();
       if (!entry) {
@@ -204,7 +249,7 @@ int RunBatch(const BatchOptions& options) {
       if (!entry->error.empty()) {
         outcome.status = JobStatus::Failed;
         outcome.message = entry->error;
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       outcome.pdf = PdfPathFor(options.outDir, entry->path);
@@ -212,33 +257,36 @@ int RunBatch(const BatchOptions& options) {
         outcome.status = JobStatus::Failed;
         outcome.message =
             "another job of this run writes the same PDF " + FileNameUtf8(outcome.pdf);
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       if (!NeedsRendering(options, outcome)) {
-        report->Add(outcome);
+        tell(outcome);
         continue;
       }
       const RenderRequest request{entry->path, outcome.pdf,
                                   PartPathFor(options.outDir, entry->path)};
-      if (!pool.Send(slot, request, outcome)) report->Add(outcome);
+      if (!pool.Send(slot, request, outcome)) tell(outcome);
     }
     if (!pool.Busy()) {
       if (sourceDone) break;
       continue;
     }
     pool.Collect(done);
-    for (const JobOutcome& outcome : done) report->Add(outcome);
+    for (const JobOutcome& outcome : done) tell(outcome);
     done.clear();
   }
   const bool stopped = StopRequested();
   if (stopped) {
     pool.Stop(done);
-    for (const JobOutcome& outcome : done) report->Add(outcome);
+    for (const JobOutcome& outcome : done) tell(outcome);
   }
   report->Finish(stopped);
+  // Written when the run ends, stopped or not: what it finished.
+  bool outputsFailed = index && !index->Write();
+  if (metrics && !metrics->WriteAtEnd()) outputsFailed = true;
   // A stopped run's unfinished jobs count as failed too: it is stopped.
-  if (stopped || report->WriteFailed()) return kBatchExitStopped;
+  if (stopped || report->WriteFailed() || outputsFailed) return kBatchExitStopped;
   return report->Failed() > 0 ? kBatchExitJobsFailed : kBatchExitDone;
 }
 

@@ -46,6 +46,7 @@ void CommitGroup::Commit(std::vector<JobOutcome>& done) {
     if (!held.pdf) continue;
     try {
       held.pdf->Commit();
+      if (held.outcome.replaces) held.outcome.status = JobStatus::Replaced;
     } catch (const std::exception& error) {
       fail(held, error);
     }

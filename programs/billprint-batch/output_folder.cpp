@@ -74,12 +74,28 @@ std::string ObjectText(int fd, off_t offset, long long number) {
   return text;
 }
 
+// The job digest's key in the document information.
+constexpr std::string_view kJobKey = "/BillprintJobSHA256";
+
+// The name that follows key in text ("/Key/value"), without its slash; empty
+// when key stands nowhere or no name follows it.
+std::string NameAfter(std::string_view text, std::string_view key) {
+  std::size_t at = text.find(key);
+  if (at == std::string_view::npos) return {};
+  at += key.size();
+  while (at < text.size() && IsPdfSpace(text[at])) ++at;
+  if (at >= text.size() || text[at] != '/') return {};
+  const std::size_t start = ++at;
+  while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at]))) ++at;
+  return std::string(text.substr(start, at - start));
+}
+
 }  // namespace
 
-int PdfPageCount(const std::string& path) {
+PdfFacts ReadPdfFacts(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -1;
-  int pages = -1;
+  PdfFacts facts;
+  if (fd < 0) return facts;
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 64) {
     // startxref, and the table it points at: "xref", "0 N", N entries of
@@ -121,12 +137,18 @@ int PdfPageCount(const std::string& path) {
       const long long tree = rootAt > 0 ? NumberAfter(ObjectText(fd, rootAt, root), "/Pages") : -1;
       const long long treeAt = offsetOf(tree);
       const long long total = treeAt > 0 ? NumberAfter(ObjectText(fd, treeAt, tree), "/Count") : -1;
-      if (total >= 0 && total < (1LL << 30)) pages = static_cast<int>(total);
+      if (total >= 0 && total < (1LL << 30)) facts.pages = static_cast<int>(total);
+      const long long infoObject =
+          trailer.compare(0, 7, "trailer") == 0 ? NumberAfter(trailer, "/Info") : -1;
+      const long long infoAt = offsetOf(infoObject);
+      if (infoAt > 0) facts.jobSha256 = NameAfter(ObjectText(fd, infoAt, infoObject), kJobKey);
     }
   }
   close(fd);
-  return pages;
+  return facts;
 }
+
+int PdfPageCount(const std::string& path) { return ReadPdfFacts(path).pages; }
 
 PdfAtName InspectPdf(const std::string& path) {
   struct stat info {};

@@ -27,6 +27,17 @@ bool IsCompletePdf(const std::string& path);
 // it can read so (another program's, with a cross-reference stream).
 int PdfPageCount(const std::string& path);
 
+// What a complete PDF as this program writes it says of itself, read as
+// PdfPageCount reads: its pages (-1: not known) and the SHA-256 of the job
+// it was made from (/BillprintJobSHA256 in its document information, a name
+// and so readable in an encrypted document too; empty when it records none,
+// as a PDF of an earlier version).
+struct PdfFacts {
+  int pages = -1;
+  std::string jobSha256;
+};
+PdfFacts ReadPdfFacts(const std::string& path);
+
 // Removes the part files (named as PartPathFor names them, and only those)
 // that a stopped run of this shard left in outDir. Returns how many were
 // removed.

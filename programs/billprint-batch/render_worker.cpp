@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/billprint_error.h"
+#include "common/gbk_bytes.h"
 #include "common/gbk_codec.h"
 #include "common/heap_reuse.h"
 #include "job/error_text.h"
@@ -23,6 +24,7 @@
 #include "layouts/layout_registry.h"
 #include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/sha256.h"
 #include "programs/billprint-batch/stop_signals.h"
 #include "programs/billprint-batch/worker_channel.h"
 #include "render/statement_passwords.h"
@@ -50,9 +52,11 @@ void OnTerminate(int) {
   g_stop = 1;
 }
 
-// An outcome's message is cut so that every answer fits in one atomic pipe
-// write: the run never finds half an answer, whenever the worker dies.
-constexpr std::size_t kMaxMessageBytes = 3000;
+// An outcome's message and header fields are cut so that every answer fits
+// in one atomic pipe write: the run never finds half an answer, whenever the
+// worker dies.
+constexpr std::size_t kMaxMessageBytes = 2400;
+constexpr std::size_t kMaxHeaderFieldBytes = 160;
 
 std::string CutForPipe(std::string text) {
   if (text.size() <= kMaxMessageBytes) return text;
@@ -60,6 +64,17 @@ std::string CutForPipe(std::string text) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8
   text.resize(end);
   return text;
+}
+
+// A header field (GBK) cut on a character's end.
+std::string CutFieldForPipe(const std::string& gbk) {
+  std::size_t end = 0;
+  while (end < gbk.size()) {
+    const std::size_t next = end + GbkCharLength(gbk, end);
+    if (next > kMaxHeaderFieldBytes) break;
+    end = next;
+  }
+  return gbk.substr(0, end);
 }
 
 // A job without a PDF: failed, or naming no layout.
@@ -91,17 +106,24 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
         check.problems.size() == 1 && check.problems[0].kind == JobProblemKind::NoLayout;
     if (!check.Clean() && !onlyNoLayout) return NotPrinted(JobStatus::Failed, CheckSummary(check));
   }
+  // Read once before the job is: the digest the PDF records and the report
+  // tells. A job file that changes while its statement is made is made again
+  // by the next run that finds it changed.
+  const std::optional<FileDigest> jobDigest = DigestFile(request.jobPath);
   ReportParameters parameters;
   parameters.delimiter.assign(1, settings.delimiter);
   parameters.quote.assign(1, settings.quote);
   parameters.printDate = settings.printDate;
   RenderJob job(request.jobPath, parameters);
   if (!job.HasLayout()) return NotPrinted(JobStatus::NoLayout, job.NoLayoutReason(""));
+  const StatementHeader header = ReadStatementHeader(job);
   std::error_code ignored;
   if (std::filesystem::equivalent(request.pdfPath, request.jobPath, ignored)) {
     return NotPrinted(JobStatus::Failed, "the PDF would overwrite the job file");
   }
   PdfForm form = settings.pdfForm != nullptr ? settings.pdfForm->FormFor(job) : PdfForm{};
+  if (jobDigest) form.jobSha256 = jobDigest->sha256;
+  form.digest = true;
   // Characters no installed face has print as the missing glyph, which an
   // archival PDF must not show.
   const auto uncovered = job.UncoveredCharacters(
@@ -125,7 +147,15 @@ RenderOutcome Render(const RenderRequest& request, const WorkerSettings& setting
     pdf.WritePage(page);
     ++pages;
   });
-  return {JobStatus::Printed, pages, {}, pdf.FinishAndHandOver()};
+  RenderOutcome printed;
+  printed.pdf = pdf.FinishAndHandOver();
+  printed.status = JobStatus::Printed;
+  printed.pages = pages;
+  printed.sha256 = pdf.Sha256();
+  printed.bytes = pdf.BytesWritten();
+  if (jobDigest) printed.jobSha256 = jobDigest->sha256;
+  printed.header = header;
+  return printed;
 }
 
 // Closes every descriptor but the standard ones and the worker's two pipes,
@@ -200,7 +230,11 @@ void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings) {
     const bool answered = WriteMessage(
         outcomeFd,
         {std::string(JobStatusName(outcome.status)), std::to_string(outcome.pages),
-         CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string()},
+         CutForPipe(outcome.message), outcome.pdf ? outcome.pdf->temporary : std::string(),
+         outcome.sha256, std::to_string(outcome.bytes), outcome.jobSha256,
+         CutFieldForPipe(outcome.header.account), CutFieldForPipe(outcome.header.investor),
+         CutFieldForPipe(outcome.header.periodStart), CutFieldForPipe(outcome.header.periodEnd),
+         outcome.header.layout},
         outcome.pdf ? outcome.pdf->fd : -1);
     // The run holds the file now (or, gone, nobody: without a name it is gone).
     if (outcome.pdf) close(outcome.pdf->fd);

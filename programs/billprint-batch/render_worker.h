@@ -10,6 +10,7 @@
 
 #include "job/job_status.h"
 #include "output/files/output_file.h"
+#include "programs/billprint-batch/statement_header.h"
 
 namespace billprint {
 
@@ -41,6 +42,13 @@ struct RenderOutcome {
   JobStatus status = JobStatus::Failed;
   int pages = 0;
   std::string message;  // UTF-8
+  // A printed job's PDF as written: its SHA-256 and size; and the SHA-256 of
+  // the job file as read (recorded in the PDF).
+  std::string sha256;
+  long long bytes = -1;
+  std::string jobSha256;
+  // A printed job's header record, for the archive index.
+  StatementHeader header;
   // A printed job's PDF: complete, its bytes on their way to the disk, and
   // without its name yet (OutputFile::HandOver).
   std::optional<OutputFile::Handed> pdf;
@@ -52,12 +60,12 @@ RenderOutcome RenderToPdf(const RenderRequest& request, const WorkerSettings& se
 
 // The worker's whole life after fork, with the stop signals held back (see
 // stop_signals.h): reads requests from requestFd, answers on outcomeFd (a
-// Unix socket) with a message of four parts for each job, {status, pages,
-// message, temporary name}, a printed job's PDF going with it as an open file
-// that the run puts on disk and in place (the worker never names a PDF).
-// Ends the process when the run closes requestFd or sends SIGTERM. A job
-// being rendered when SIGTERM comes is dropped at its next page, and answered
-// for all the same.
+// Unix socket) with a message of twelve parts for each job, {status, pages,
+// message, temporary name, sha256, bytes, job sha256, fund account, investor
+// name, period start, period end, layout name}, a printed job's PDF going with it as an open
+// file that the run puts on disk and in place (the worker never names a PDF). Ends the process when
+// the run closes requestFd or sends SIGTERM. A job being rendered when SIGTERM comes is dropped at
+// its next page, and answered for all the same.
 [[noreturn]] void RunWorker(int requestFd, int outcomeFd, const WorkerSettings& settings);
 
 }  // namespace billprint

@@ -11,5 +11,8 @@ namespace billprint {
 
 // Throws UsageError with billprint-render's words for its outputs.
 void RefuseReportPath(const BatchOptions& options);
+// The same rules for --index and --metrics, which are files (renamed into
+// place) and never standard output, nor the report or each other.
+void RefuseIndexAndMetricsPaths(const BatchOptions& options);
 
 }  // namespace billprint

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -201,10 +202,21 @@ void WorkerPool::ReadFrom(Worker& worker, std::vector<JobOutcome>& done,
   }
   JobOutcome outcome = worker.job;
   int pages = 0;
-  if (message && message->size() == 4 && ParseNumber((*message)[1], pages)) {
+  if (message && message->size() == 12 && ParseNumber((*message)[1], pages)) {
     outcome.status = JobStatusNamed((*message)[0]).value_or(JobStatus::Failed);
     outcome.pages = outcome.status == JobStatus::Printed ? pages : -1;
     outcome.message = (*message)[2];
+    if (outcome.status == JobStatus::Printed) {
+      outcome.sha256 = (*message)[4];
+      outcome.bytes = std::strtoll((*message)[5].c_str(), nullptr, 10);
+      outcome.jobSha256 = (*message)[6];
+      outcome.header.known = true;
+      outcome.header.account = (*message)[7];
+      outcome.header.investor = (*message)[8];
+      outcome.header.periodStart = (*message)[9];
+      outcome.header.periodEnd = (*message)[10];
+      outcome.header.layout = (*message)[11];
+    }
   } else {
     // Ended without answering: whatever it had written has no name and is
     // gone with it.

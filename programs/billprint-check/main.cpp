@@ -2,8 +2,10 @@
 // billprint-check: tells the developers of a calling application, with line
 // numbers, what in their print job files would print wrong.
 //   billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-] JOB|FOLDER|-...
+//   billprint-check --verify REPORT|-...
 //   billprint-check -h | --help | -V | --version
-// Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.
+// Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage;
+// --verify: 0 every PDF as its report says, 3 one missing or changed.
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -20,12 +22,14 @@
 #include "job/job_source.h"
 #include "job/program_options.h"
 #include "output/pdf/font_chain.h"
+#include "programs/billprint-check/report_verify.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: billprint-check [--delimiter C] [--quote C] [--json] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
+    "       billprint-check --verify REPORT|- ...\n"
     "       billprint-check -h | --help | -V | --version\n"
     "Reports, with line numbers (from 0, as billprint counts them: line 0 is the\n"
     "layout kind, line 4 the first data line), what in each print job file would\n"
@@ -42,10 +46,15 @@ const char kUsage[] =
     "                 and the field of the line (both from 1)\n"
     "  --from LIST    also check the job files listed in LIST, one path a line\n"
     "                 (- for standard input); may be given more than once\n"
+    "  --verify       the arguments are reports of billprint-batch runs: checks\n"
+    "                 every PDF they name against its sha256 and bytes, prints\n"
+    "                 \"missing PATH\" or \"changed PATH\" for each one that is\n"
+    "                 not as written; exit 3 when any is, 0 when all match\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version and the licence\n"
     "Options may also be written --name=value; -- ends the options.\n"
-    "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage.\n";
+    "Exit status: 0 every job is clean, 1 a job has problems, 2 bad usage;\n"
+    "--verify: 0 every PDF as written, 3 a PDF missing or changed, 2 bad usage.\n";
 
 constexpr int kExitUsage = 2;
 
@@ -56,6 +65,7 @@ struct Options {
   char delimiter = ',';
   char quote = '"';
   bool json = false;
+  bool verify = false;             // the arguments are reports to verify
   std::vector<std::string> jobs;   // job files, folders and "-", in order
   std::vector<std::string> lists;  // --from
   bool help = false;
@@ -75,6 +85,8 @@ Options ParseOptions(int argc, char** argv) {
       options.version = true;
     } else if (name == "--json") {
       options.json = true;
+    } else if (name == "--verify") {
+      options.verify = true;
     } else if (name == "--from") {
       if (argument.value.empty()) throw billprint::UsageError("--from takes a file name or -");
       options.lists.push_back(argument.value);
@@ -84,9 +96,16 @@ Options ParseOptions(int argc, char** argv) {
     }
   };
   billprint::ScanArguments(std::vector<std::string>(argv + 1, argv + argc),
-                           {"--help", "--version", "--json"}, {"--delimiter", "--quote", "--from"},
-                           take);
+                           {"--help", "--version", "--json", "--verify"},
+                           {"--delimiter", "--quote", "--from"}, take);
   if (options.help || options.version) return options;
+  if (options.verify) {
+    if (options.json || !options.lists.empty()) {
+      throw billprint::UsageError("--verify takes reports, not --json or --from");
+    }
+    if (options.jobs.empty()) throw billprint::UsageError("--verify takes a report file or -");
+    return options;
+  }
   if (options.jobs.empty() && options.lists.empty()) {
     throw billprint::UsageError("no job file given");
   }
@@ -170,6 +189,7 @@ int main(int argc, char** argv) {
     std::printf("billprint-check %s\n%s\n", BILLPRINT_VERSION, billprint::kLicenceLine);
     return 0;
   }
+  if (options.verify) return billprint::VerifyReports(options.jobs);
   // Jobs come one at a time from files, folders and lists, so a run of
   // hundreds of thousands of jobs is checked without naming them all on the
   // command line; a folder's jobs come sorted by name, so the report of a

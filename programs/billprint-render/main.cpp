@@ -25,6 +25,7 @@
 #include "output/files/page_writer.h"
 #include "output/pdf/font_chain.h"
 #include "output/pdf/pdf_page_writer.h"
+#include "output/pdf/sha256.h"
 #include "programs/billprint-render/png_pages.h"
 #include "render/output_paths.h"
 #include "render/render_options.h"
@@ -83,6 +84,10 @@ int Render(const billprint::RenderOptions& options,
   if (options.alignmentPage) return RenderAlignmentPage(options);
   billprint::PageWriters outputs;
   {
+    // The PDF records the digest of the job it is made from, as
+    // billprint-batch's do: a statement run over the same folder then knows
+    // whether the job has changed since.
+    const std::optional<billprint::FileDigest> jobDigest = billprint::DigestFile(options.jobPath);
     billprint::RenderJob job(options.jobPath, options.Parameters());
     if (!job.HasLayout()) {
       std::cerr << "billprint-render: " << job.NoLayoutReason(options.jobPath)
@@ -109,7 +114,9 @@ int Render(const billprint::RenderOptions& options,
     // Every output takes each page as the run completes it: memory stays
     // flat however many pages the statement has.
     // The password is taken from the job before its lines are let go.
-    outputs = Outputs(options, job.Title(), passwords.FormFor(job));
+    billprint::PdfForm form = passwords.FormFor(job);
+    if (jobDigest) form.jobSha256 = jobDigest->sha256;
+    outputs = Outputs(options, job.Title(), std::move(form));
     job.Run([&](billprint::Page& page) { outputs.WritePage(page); });
   }
   // The job's record tables are gone before the outputs finish: the PDF's
@@ -148,6 +155,9 @@ int main(int argc, char** argv) {
   try {
     // Files of passwords are read (and their modes checked) before any job.
     passwords.emplace(options.pdfForm);
+    if (passwords->DrawsSeal() && !passwords->Signs()) {
+      std::cerr << "billprint-render: " << billprint::kSealPictureOnlyNote << '\n';
+    }
   } catch (const billprint::UsageError& error) {
     std::cerr << "billprint-render: " << error.what() << '\n';
     return kExitUsage;

@@ -3,7 +3,8 @@
 // be checked with qpdf and poppler. XMP metadata naming part 2 and
 // conformance B and agreeing with the Info dictionary, an sRGB output
 // intent with its ICC profile embedded, every font embedded, no encryption,
-// no transparency, a document ID, and a file qpdf finds clean.
+// no transparency, a document ID, and a file qpdf finds clean; signed
+// (--sign-key, a test CA's RSA key) as well as unsigned.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,14 +37,36 @@ std::string Find(const std::string& text, const std::string& pattern) {
   return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
 }
 
-class PdfArchiveTest : public ::testing::TestWithParam<const char*> {};
+struct ArchiveCase {
+  const char* fixture;
+  bool signs;
+};
+
+class PdfArchiveTest : public ::testing::TestWithParam<ArchiveCase> {};
 
 TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   TempFolder folder;
   const std::string pdf = folder.File("a.pdf");
-  const CommandResult run =
-      testing::RunCommand(kRender, {"--pdf", pdf, "--pdfa", kFixtures + "/" + GetParam()});
+  std::vector<std::string> args = {"--pdf", pdf, "--pdfa"};
+  TempFolder keys;
+  if (GetParam().signs) {
+    const CommandResult made = testing::RunCommand(BILLPRINT_MAKE_SIGNING_KEYS, {keys.Path()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string password = keys.File("rsa.pw");
+    ASSERT_EQ(testing::RunCommand("sh", {"-c", "umask 077; echo Key-pw-rsa > " + password}).status,
+              0);
+    args.insert(args.end(),
+                {"--sign-key", keys.File("rsa.p12"), "--sign-key-password-file", password});
+  }
+  args.push_back(kFixtures + "/" + GetParam().fixture);
+  const CommandResult run = testing::RunCommand(kRender, args);
   ASSERT_EQ(run.status, 0) << run.err;
+  if (GetParam().signs) {
+    const CommandResult signature =
+        testing::RunCommand("pdfsig", {"-nssdir", "sql:" + keys.File("nss"), pdf});
+    EXPECT_THAT(signature.out, HasSubstr("Signature is Valid."));
+    EXPECT_THAT(signature.out, HasSubstr("Total document signed"));
+  }
   const std::string bytes = ReadFile(pdf);
   // A header and a binary comment of four bytes above 127.
   EXPECT_EQ(bytes.substr(0, 9), "%PDF-1.7\n");
@@ -130,7 +153,15 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PdfArchiveTest,
-                         ::testing::Values("two-page-statement.job", "small-statement.job"));
+                         ::testing::Values(ArchiveCase{"two-page-statement.job", false},
+                                           ArchiveCase{"small-statement.job", false},
+                                           ArchiveCase{"two-page-statement.job", true}),
+                         [](const ::testing::TestParamInfo<ArchiveCase>& param) {
+                           return std::string(param.param.signs ? "Signed" : "") +
+                                  (std::string(param.param.fixture) == "small-statement.job"
+                                       ? "Small"
+                                       : "TwoPage");
+                         });
 
 }  // namespace
 }  // namespace billprint

@@ -298,17 +298,17 @@ TEST(PrinterSettingsTest, JobOptionsComeFromTheQueuesSectionThenDefault) {
       "sides = two-sided-long-edge\n"
       "media-source = tray-1\n"
       "print-quality = high\n");
-  const std::string file = "Printer settings /etc/billprint/printers.conf, line ";
+  const std::string file = "/etc/billprint/printers.conf";
   const std::vector<JobOption> expected{
-      {"sides", "two-sided-long-edge", "two-sided-long-edge", file + "6"},
-      {"media-source", "tray-1", "tray-1", file + "7"},
-      {"copies", "2", "2", file + "2"},
-      {"print-quality", "5", "high", file + "8"}};
+      {"sides", "two-sided-long-edge", "two-sided-long-edge", file, 6},
+      {"media-source", "tray-1", "tray-1", file, 7},
+      {"copies", "2", "2", file, 2},
+      {"print-quality", "5", "high", file, 8}};
   EXPECT_EQ(settings.SettingsFor("formprinter", "0"), (QueueSettings{{15, 0}, expected}));
   EXPECT_EQ(settings.SettingsFor("FormPrinter", "1"), (QueueSettings{{0, 0}, expected}));
   EXPECT_EQ(settings.SettingsFor("office", "0").options,
-            (std::vector<JobOption>{{"sides", "one-sided", "one-sided", file + "3"},
-                                    {"copies", "2", "2", file + "2"}}));
+            (std::vector<JobOption>{{"sides", "one-sided", "one-sided", file, 3},
+                                    {"copies", "2", "2", file, 2}}));
   EXPECT_EQ(Parse("").SettingsFor("office", "0"), QueueSettings{});
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,7 @@ TEST(RecordTables, ReplacedAndReleasedPairsAreFreed) {
   EXPECT_EQ(s.data.FHoldingsTable, nullptr);
   EXPECT_EQ(s.data.FTradesTable, nullptr);
   s.data.ReleaseRecordTables();  // releasing twice is harmless
-  EXPECT_THROW(s.data.LoadRecordTables(), BillprintError);
+  EXPECT_THROW(s.data.LoadRecordTables(), std::logic_error);  // a fault of the caller
 }
 
 TEST(RecordTables, RealJobFile) {

@@ -21,7 +21,7 @@
 
 #include "billprint_version.h"
 #include "job/job_names.h"
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 #include "tests/support/command_output.h"
 
 extern char** environ;

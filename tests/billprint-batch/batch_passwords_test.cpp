@@ -9,7 +9,7 @@
 #include <map>
 
 #include "programs/billprint-batch/batch_exit_status.h"
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 #include "tests/support/job_header.h"
 
 namespace billprint::testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "programs/billprint-batch/progress_line.h"
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 #include "tests/support/child_process.h"
 
 namespace billprint::testing {

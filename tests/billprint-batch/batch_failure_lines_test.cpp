@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 #include "tests/support/command_output.h"
 
 namespace billprint::testing {

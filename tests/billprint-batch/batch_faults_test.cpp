@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "job/job_names.h"
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 
 namespace billprint::testing {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

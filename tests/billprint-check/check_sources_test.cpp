@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/batch/batch_test_support.h"
+#include "tests/billprint-batch/batch_test_support.h"
 #include "tests/support/command_output.h"
 
 namespace billprint::testing {

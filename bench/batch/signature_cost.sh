@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# What signing costs a two-page statement in a batch: the user instructions
+# (callgrind, millions) of billprint-batch's worker per statement, unsigned,
+# signed with an ECDSA P-256 key and with an RSA-2048 key, the difference
+# between a folder of FEW and one of MANY copies of the two-page fixture
+# divided by the difference in statements (what a process does once is left
+# out). The keys come from tests/support/make_signing_keys.sh.
+#   bench/batch/signature_cost.sh BUILD [FEW [MANY]]
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+few="${2:-5}"
+many="${3:-25}"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/statement_cost.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/keys" "$work/few" "$work/many"
+"$here/../../tests/support/make_signing_keys.sh" "$work/keys"
+for name in ec rsa; do
+  (umask 077; echo "Key-pw-$name" > "$work/keys/$name.pw")
+done
+fixture="$here/../../tests/output/fixtures/two-page-statement.job"
+for i in $(seq 1 "$few"); do cp "$fixture" "$work/few/s$i.job"; done
+for i in $(seq 1 "$many"); do cp "$fixture" "$work/many/s$i.job"; done
+
+# instructions DIR ARGS...: the worker's user instructions over DIR.
+instructions() {
+  local dir="$1" trace largest=0 file total
+  shift
+  trace="$(mktemp -d)"
+  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$trace/callgrind.%p" \
+    "$build/billprint-batch" --jobs 1 --date 20261215 --out "$trace/out" "$@" "$dir" \
+    >/dev/null 2>&1
+  for file in "$trace"/callgrind.*; do
+    total="$(callgrind_total "$file")"
+    if [ "$total" -gt "$largest" ]; then largest="$total"; fi
+  done
+  rm -rf "$trace"
+  echo "$largest"
+}
+
+per_statement() {
+  local a b
+  a="$(instructions "$work/few" "$@")"
+  b="$(instructions "$work/many" "$@")"
+  awk -v a="$a" -v b="$b" -v na="$few" -v nb="$many" \
+    'BEGIN { printf "%.2f\n", (b - a) / (nb - na) / 1e6 }'
+}
+
+plain="$(per_statement)"
+ec="$(per_statement --sign-key "$work/keys/ec.p12" --sign-key-password-file "$work/keys/ec.pw")"
+rsa="$(per_statement --sign-key "$work/keys/rsa.p12" --sign-key-password-file "$work/keys/rsa.pw")"
+awk -v p="$plain" -v e="$ec" -v r="$rsa" 'BEGIN {
+  printf "unsigned     %8.2f M instructions per statement\n", p
+  printf "ECDSA P-256  %8.2f M (%+.1f %%)\n", e, (e - p) / p * 100
+  printf "RSA-2048     %8.2f M (%+.1f %%)\n", r, (r - p) / p * 100
+}'

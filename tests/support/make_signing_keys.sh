@@ -1,0 +1,51 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Makes a test CA and signing keys in FOLDER: NAME.p12 (its password
+# Key-pw-NAME) for rsa (2048 bits), ec (P-256), rsa1024 (too weak),
+# expired and future (RSA certificates out of their validity), nokey.p12
+# (only certificates), and an NSS database nss/ that trusts the CA.
+set -eu
+folder=$1
+cd "$folder"
+cat > ca.cnf <<'CNF'
+[ ca ]
+default_ca = test_ca
+[ test_ca ]
+database = index.txt
+new_certs_dir = .
+serial = serial
+default_md = sha256
+policy = any
+x509_extensions = leaf
+[ any ]
+commonName = supplied
+[ leaf ]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation
+CNF
+: > index.txt
+echo 01 > serial
+quiet() { "$@" > /dev/null 2>&1 || { "$@"; exit 1; }; }
+quiet openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 3650 \
+  -subj "/CN=billprint test CA" -addext basicConstraints=critical,CA:TRUE \
+  -addext keyUsage=critical,keyCertSign,cRLSign
+stamp() { date -u -d "$1" +%Y%m%d%H%M%SZ; }
+leaf() {
+  name=$1 key=$2 start=$3 end=$4
+  quiet openssl req -new $key -nodes -keyout "$name.key" -out "$name.csr" -subj "/CN=billprint $name"
+  quiet openssl ca -batch -config ca.cnf -cert ca.crt -keyfile ca.key -in "$name.csr" \
+    -out "$name.crt" -startdate "$start" -enddate "$end" -notext
+  quiet openssl pkcs12 -export -inkey "$name.key" -in "$name.crt" -certfile ca.crt \
+    -passout "pass:Key-pw-$name" -out "$name.p12"
+  chmod 600 "$name.p12"
+}
+leaf rsa "-newkey rsa:2048" "$(stamp '-1 day')" "$(stamp '+365 days')"
+leaf ec "-newkey ec -pkeyopt ec_paramgen_curve:P-256" "$(stamp '-1 day')" "$(stamp '+365 days')"
+leaf rsa1024 "-newkey rsa:1024" "$(stamp '-1 day')" "$(stamp '+365 days')"
+leaf expired "-newkey rsa:2048" "$(stamp '-400 days')" "$(stamp '-30 days')"
+leaf future "-newkey rsa:2048" "$(stamp '+30 days')" "$(stamp '+400 days')"
+quiet openssl pkcs12 -export -nokeys -in rsa.crt -passout pass:Key-pw-nokey -out nokey.p12
+chmod 600 nokey.p12
+mkdir nss
+quiet certutil -N -d sql:nss --empty-password
+quiet certutil -A -d sql:nss -n "billprint test CA" -t CT,C,C -i ca.crt
