@@ -238,6 +238,90 @@ class BitWriter {
   int held_ = 0;
 };
 
+// One code-length symbol of a block's table: a length (0..15), or a repeat
+// (16: the last length 3-6 times, 17: zero 3-10 times, 18: zero 11-138
+// times) with its extra bits.
+struct LengthSymbol {
+  std::uint8_t symbol = 0;
+  std::uint8_t extra = 0;
+};
+
+// The lengths as the table sends them, runs of the same length shortened
+// with repeats.
+std::vector<LengthSymbol> RunLengths(const std::vector<std::uint8_t>& lengths) {
+  std::vector<LengthSymbol> out;
+  out.reserve(lengths.size());
+  for (std::size_t i = 0; i < lengths.size();) {
+    const std::uint8_t length = lengths[i];
+    std::size_t run = 1;
+    while (i + run < lengths.size() && lengths[i + run] == length) ++run;
+    i += run;
+    if (length == 0) {
+      while (run >= 11) {
+        const std::size_t take = std::min<std::size_t>(run, 138);
+        out.push_back({18, static_cast<std::uint8_t>(take - 11)});
+        run -= take;
+      }
+      if (run >= 3) {
+        out.push_back({17, static_cast<std::uint8_t>(run - 3)});
+        run = 0;
+      }
+    } else {
+      out.push_back({length, 0});
+      --run;
+      while (run >= 3) {
+        const std::size_t take = std::min<std::size_t>(run, 6);
+        out.push_back({16, static_cast<std::uint8_t>(take - 3)});
+        run -= take;
+      }
+    }
+    for (; run > 0; --run) out.push_back({length, 0});
+  }
+  return out;
+}
+
+// A dynamic block's header: not the last block, its table (all literal,
+// length and distance codes, the lengths sent with repeats under a code of
+// their own).
+CodedPiece TableHeader(const std::vector<std::uint8_t>& symbolLengths,
+                       const std::vector<std::uint8_t>& distanceLengths) {
+  std::vector<std::uint8_t> all(symbolLengths);
+  all.insert(all.end(), distanceLengths.begin(), distanceLengths.end());
+  const std::vector<LengthSymbol> sent = RunLengths(all);
+  std::vector<std::uint64_t> lengthCounts(19, 0);
+  for (const LengthSymbol& entry : sent) ++lengthCounts[entry.symbol];
+  const std::vector<std::uint8_t> lengthLengths = HuffmanLengths(lengthCounts, 7);
+  std::array<std::uint16_t, 19> lengthCode{};
+  std::array<std::uint8_t, 19> lengthLength{};
+  CanonicalCodes(lengthLengths, lengthCode, lengthLength);
+  std::size_t coded = 19;
+  while (coded > 4 && lengthLength[kCodeLengthOrder[coded - 1]] == 0) --coded;
+
+  CodedPiece header;
+  header.bits.assign(8 + (sent.size() * 14 + 19 * 3 + 17) / 8, '\0');
+  BitWriter writer(reinterpret_cast<unsigned char*>(header.bits.data()));
+  std::uint64_t bitCount = 0;
+  const auto put = [&](std::uint32_t bits, int count) {
+    writer.Put(bits, count);
+    bitCount += static_cast<std::uint64_t>(count);
+  };
+  put(0, 1);  // not the last block
+  put(2, 2);  // dynamic codes
+  put(static_cast<std::uint32_t>(symbolLengths.size() - 257), 5);
+  put(static_cast<std::uint32_t>(distanceLengths.size() - 1), 5);
+  put(static_cast<std::uint32_t>(coded - 4), 4);
+  for (std::size_t i = 0; i < coded; ++i) put(lengthLength[kCodeLengthOrder[i]], 3);
+  for (const LengthSymbol& entry : sent) {
+    put(lengthCode[entry.symbol], lengthLength[entry.symbol]);
+    if (entry.symbol == 16) put(entry.extra, 2);
+    if (entry.symbol == 17) put(entry.extra, 3);
+    if (entry.symbol == 18) put(entry.extra, 7);
+  }
+  writer.Flush();
+  header.bitCount = bitCount;
+  header.bits.resize((bitCount + 7) / 8);
+  return header;
+}
 }  // namespace
 
 SharedCode SharedCode::Learn(const std::vector<std::string_view>& samples) {
@@ -260,39 +344,7 @@ SharedCode SharedCode::Learn(const std::vector<std::string_view>& samples) {
   CanonicalCodes(symbolLengths, code.symbolCode_, code.symbolLength_);
   CanonicalCodes(distanceLengths, code.distanceCode_, code.distanceLength_);
 
-  // The table: every length sent as it is, with a code for the lengths.
-  std::vector<std::uint8_t> all(symbolLengths);
-  all.insert(all.end(), distanceLengths.begin(), distanceLengths.end());
-  std::vector<std::uint64_t> lengthCounts(19, 0);
-  for (const std::uint8_t length : all) ++lengthCounts[length];
-  const std::vector<std::uint8_t> lengthLengths = HuffmanLengths(lengthCounts, 7);
-  std::array<std::uint16_t, 19> lengthCode{};
-  std::array<std::uint8_t, 19> lengthLength{};
-  CanonicalCodes(lengthLengths, lengthCode, lengthLength);
-  std::size_t sent = 19;
-  while (sent > 4 && lengthLength[kCodeLengthOrder[sent - 1]] == 0) --sent;
-
-  CodedPiece& header = code.header_;
-  header.bits.assign(8 + (all.size() * 7 + 19 * 3 + 17) / 8, '\0');
-  BitWriter writer(reinterpret_cast<unsigned char*>(header.bits.data()));
-  writer.Put(0, 1);  // not the last block
-  writer.Put(2, 2);  // dynamic codes
-  writer.Put(kSymbols - 257, 5);
-  writer.Put(kDistances - 1, 5);
-  writer.Put(static_cast<std::uint32_t>(sent - 4), 4);
-  std::uint64_t bitCount = 17;
-  for (std::size_t i = 0; i < sent; ++i) {
-    writer.Put(lengthLength[kCodeLengthOrder[i]], 3);
-    bitCount += 3;
-  }
-  for (const std::uint8_t length : all) {
-    writer.Put(lengthCode[length], lengthLength[length]);
-    bitCount += lengthLength[length];
-  }
-  writer.Flush();
-  header.bitCount = bitCount;
-  header.bits.resize((bitCount + 7) / 8);
-  header.size = 0;
+  code.header_ = TableHeader(symbolLengths, distanceLengths);
   return code;
 }
 
