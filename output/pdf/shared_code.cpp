@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -119,6 +120,87 @@ std::vector<Token> Tokens(std::string_view data) {
     at += length;
   }
   return tokens;
+}
+
+// The length and distance codes by table, for coding a document's bytes.
+struct CodeIndex {
+  std::array<std::uint8_t, kMaxMatch + 1> length{};  // by match length
+  std::array<std::uint8_t, 512> distance{};          // by distance - 1 (to 256), then (distance - 1) >> 7
+  CodeIndex() {
+    for (std::size_t n = 3; n <= kMaxMatch; ++n) length[n] = static_cast<std::uint8_t>(LengthIndex(n));
+    for (std::size_t d = 1; d <= 256; ++d) distance[d - 1] = static_cast<std::uint8_t>(DistanceIndex(d));
+    for (std::size_t high = 2; high < 256; ++high) {
+      distance[256 + high] = static_cast<std::uint8_t>(DistanceIndex((high << 7) + 1));
+    }
+  }
+  std::size_t Distance(std::size_t d) const {
+    return d <= 256 ? distance[d - 1] : distance[256 + ((d - 1) >> 7)];
+  }
+};
+
+const CodeIndex& Index() {
+  static const CodeIndex index;
+  return index;
+}
+
+std::uint32_t Load32(const unsigned char* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+
+std::uint32_t Hash4(const unsigned char* at) {
+  return (Load32(at) * 2654435761u) >> (32 - StreamMatches::kHashBits);
+}
+
+// LZ77 of stream[from, to) with matches back into the stream's bytes made
+// findable before (and into these as they are passed): greedy, a few
+// candidates a position, four bytes at least. emit(length, distance) per
+// match, emit(0, byte) per literal.
+template <typename Emit>
+void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
+                  StreamMatches& matches, Emit&& emit) {
+  std::int32_t* head = matches.Head();
+  std::int32_t* previous = matches.Previous();
+  std::size_t at = from;
+  while (at + 4 <= to) {
+    const std::uint32_t slot = Hash4(bytes + at);
+    const std::uint32_t word = Load32(bytes + at);
+    const std::size_t most = std::min(kMaxMatch, to - at);
+    std::size_t best = 0;
+    std::size_t distance = 0;
+    int chain = StreamMatches::kChain;
+    for (std::int32_t candidate = head[slot]; candidate >= 0 && chain-- > 0;
+         candidate = previous[candidate]) {
+      const auto start = static_cast<std::size_t>(candidate);
+      if (at - start > kWindow) break;
+      if (Load32(bytes + start) != word) continue;
+      std::size_t length = 4;
+      while (length < most && bytes[start + length] == bytes[at + length]) ++length;
+      if (length > best) {
+        best = length;
+        distance = at - start;
+        if (length == most) break;
+      }
+    }
+    previous[at] = head[slot];
+    head[slot] = static_cast<std::int32_t>(at);
+    if (best == 0) {
+      emit(0, bytes[at]);
+      ++at;
+      continue;
+    }
+    emit(best, distance);
+    const std::size_t next = at + best;
+    const std::size_t end = std::min(next, to - 3);
+    for (++at; at < end; ++at) {
+      const std::uint32_t inner = Hash4(bytes + at);
+      previous[at] = head[inner];
+      head[inner] = static_cast<std::int32_t>(at);
+    }
+    at = next;
+  }
+  for (; at < to; ++at) emit(0, bytes[at]);
 }
 
 // Huffman code lengths for the counts (0: the symbol is not coded), none
@@ -324,6 +406,24 @@ CodedPiece TableHeader(const std::vector<std::uint8_t>& symbolLengths,
 }
 }  // namespace
 
+void StreamMatches::Start(std::size_t size) {
+  head_.assign(std::size_t{1} << kHashBits, -1);
+  if (previous_.size() < size) previous_.resize(size);
+}
+
+void StreamMatches::Add(std::string_view stream, std::size_t from, std::size_t to,
+                        std::size_t step) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+  if (to > stream.size() - std::min<std::size_t>(stream.size(), 3)) {
+    to = stream.size() - std::min<std::size_t>(stream.size(), 3);
+  }
+  for (std::size_t at = from; at < to; at += step) {
+    const std::uint32_t slot = Hash4(bytes + at);
+    previous_[at] = head_[slot];
+    head_[slot] = static_cast<std::int32_t>(at);
+  }
+}
+
 SharedCode SharedCode::Learn(const std::vector<std::string_view>& samples) {
   // Every symbol counted once more than seen, so that each has a code.
   std::vector<std::uint64_t> symbols(kSymbols, 1);
@@ -338,14 +438,68 @@ SharedCode SharedCode::Learn(const std::vector<std::string_view>& samples) {
       }
     }
   }
+  return FromCounts(symbols, distances);
+}
+
+SharedCode SharedCode::LearnStream(std::string_view stream) {
+  std::vector<std::uint64_t> symbols(kSymbols, 1);
+  std::vector<std::uint64_t> distances(kDistances, 1);
+  StreamMatches matches;
+  matches.Start(stream.size());
+  const CodeIndex& index = Index();
+  StreamTokens(reinterpret_cast<const unsigned char*>(stream.data()), 0, stream.size(), matches,
+               [&](std::size_t length, std::size_t value) {
+                 if (length == 0) {
+                   ++symbols[value];
+                 } else {
+                   ++symbols[257 + index.length[length]];
+                   ++distances[index.Distance(value)];
+                 }
+               });
+  return FromCounts(symbols, distances);
+}
+
+SharedCode SharedCode::FromCounts(const std::vector<std::uint64_t>& symbols,
+                                  const std::vector<std::uint64_t>& distances) {
   SharedCode code;
   const std::vector<std::uint8_t> symbolLengths = HuffmanLengths(symbols, 15);
   const std::vector<std::uint8_t> distanceLengths = HuffmanLengths(distances, 15);
   CanonicalCodes(symbolLengths, code.symbolCode_, code.symbolLength_);
   CanonicalCodes(distanceLengths, code.distanceCode_, code.distanceLength_);
-
   code.header_ = TableHeader(symbolLengths, distanceLengths);
   return code;
+}
+
+CodedPiece SharedCode::CodeInStream(std::string_view stream, std::size_t from, std::size_t to,
+                                    StreamMatches& matches) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+  CodedPiece piece;
+  piece.size = to - from;
+  piece.adler = static_cast<std::uint32_t>(adler32_z(1, bytes + from, to - from));
+  // No code is longer than 15 bits; a match (four bytes at least) at most
+  // 48 bits.
+  piece.bits.resize((to - from) * 2 + 16);
+  BitWriter writer(reinterpret_cast<unsigned char*>(piece.bits.data()));
+  std::uint64_t bitCount = 0;
+  const CodeIndex& index = Index();
+  StreamTokens(bytes, from, to, matches, [&](std::size_t length, std::size_t value) {
+    if (length == 0) {
+      writer.Put(symbolCode_[value], symbolLength_[value]);
+      bitCount += symbolLength_[value];
+      return;
+    }
+    const std::size_t li = index.length[length];
+    const std::size_t di = index.Distance(value);
+    writer.Put(symbolCode_[257 + li], symbolLength_[257 + li]);
+    writer.Put(static_cast<std::uint32_t>(length - kLengthBase[li]), kLengthExtra[li]);
+    writer.Put(distanceCode_[di], distanceLength_[di]);
+    writer.Put(static_cast<std::uint32_t>(value - kDistanceBase[di]), kDistanceExtra[di]);
+    bitCount += symbolLength_[257 + li] + kLengthExtra[li] + distanceLength_[di] + kDistanceExtra[di];
+  });
+  writer.Flush();
+  piece.bitCount = bitCount;
+  piece.bits.resize((bitCount + 7) / 8);
+  return piece;
 }
 
 CodedPiece SharedCode::Code(std::string_view data) const {

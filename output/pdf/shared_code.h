@@ -34,12 +34,42 @@ struct CodedPiece {
   bool ownBlock = false;
 };
 
+// Where a stream's bytes were seen, by their first four bytes: the
+// candidates SharedCode::CodeInStream matches against, so a piece coded in
+// a document may refer back to the document's bytes before it. Kept and
+// reused from document to document.
+class StreamMatches {
+ public:
+  static constexpr int kHashBits = 14;
+  static constexpr int kChain = 8;  // candidates tried a position
+
+  // A new stream of at most size bytes: nothing findable yet.
+  void Start(std::size_t size);
+  // The stream's bytes [from, to) made findable, every step-th position.
+  void Add(std::string_view stream, std::size_t from, std::size_t to, std::size_t step);
+
+  std::int32_t* Head() { return head_.data(); }
+  std::int32_t* Previous() { return previous_.data(); }
+
+ private:
+  std::vector<std::int32_t> head_;      // by hash, the last position seen, or -1
+  std::vector<std::int32_t> previous_;  // by position, the one before with its hash
+};
+
 class SharedCode {
  public:
   // A code learnt from samples: the bytes it will mostly code.
   static SharedCode Learn(const std::vector<std::string_view>& samples);
+  // A code learnt from a stream's bytes matched as CodeInStream matches
+  // them, each against the bytes before it.
+  static SharedCode LearnStream(std::string_view stream);
 
   CodedPiece Code(std::string_view data) const;
+  // stream[from, to) coded with matches back into the bytes before it that
+  // matches holds (and into its own, which it adds): a piece that decodes
+  // right only where it follows those bytes in the stream.
+  CodedPiece CodeInStream(std::string_view stream, std::size_t from, std::size_t to,
+                          StreamMatches& matches) const;
   // data as a block with a code learnt from itself: for long pieces, whose
   // matches are many and long, and whose own table costs little beside them.
   static CodedPiece CodeAsBlock(std::string_view data);
@@ -50,6 +80,9 @@ class SharedCode {
   DeflatePiece Block(const std::vector<const CodedPiece*>& pieces) const;
 
  private:
+  static SharedCode FromCounts(const std::vector<std::uint64_t>& symbols,
+                               const std::vector<std::uint64_t>& distances);
+
   static constexpr int kSymbols = 286;
   static constexpr int kDistances = 30;
   std::array<std::uint16_t, kSymbols> symbolCode_{};  // bit-reversed, to write low bit first

@@ -12,32 +12,16 @@ namespace {
 // What is the document's own (the directory, the small tables) is a few
 // kilobytes.
 constexpr int kOwnLevel = 6;
+// The runs' bytes a later stretch may match, every so many positions: all
+// would cost as much as the stretches' own.
+constexpr std::size_t kRunStep = 4;
 
 }  // namespace
 
-SubsetPieces::Piece SubsetPieces::MakePiece(const std::string& outlines) const {
-  Piece piece;
-  piece.sum = TrueTypeGlyphs::TableSum(outlines);
-  piece.coded = code_->Code(outlines);
-  return piece;
-}
-
 void SubsetPieces::LearnCode(const SubsetGlyphs& chosen) {
-  std::vector<std::string> outlines;
-  outlines.reserve(chosen.order.size());
-  for (const std::uint32_t glyph : chosen.order) {
-    if (!glyphs_.IsComposite(glyph)) outlines.push_back(glyphs_.SubsetOutline(glyph, chosen));
-  }
-  code_ = SharedCode::Learn(std::vector<std::string_view>(outlines.begin(), outlines.end()));
-}
-
-const SubsetPieces::Piece& SubsetPieces::GlyphPiece(std::uint32_t glyph,
-                                                    const SubsetGlyphs& chosen) {
-  const auto found = pieces_.find(glyph);
-  if (found != pieces_.end()) return found->second;
-  Piece piece = MakePiece(glyphs_.SubsetOutline(glyph, chosen));
-  keptBytes_ += piece.coded.bits.size() + 64;
-  return pieces_.emplace(glyph, std::move(piece)).first->second;
+  std::string stream;
+  for (const std::uint32_t glyph : chosen.order) stream += glyphs_.SubsetOutline(glyph, chosen);
+  code_ = SharedCode::LearnStream(stream);
 }
 
 const SubsetPieces::Run* SubsetPieces::RunAt(const std::vector<std::uint32_t>& order,
@@ -84,7 +68,8 @@ void SubsetPieces::Learn(const SubsetGlyphs& chosen, const std::vector<bool>& co
         // better than the face's code, for a table it pays once.
         run.piece.sum = TrueTypeGlyphs::TableSum(outlines);
         run.piece.coded = SharedCode::CodeAsBlock(outlines);
-        keptBytes_ += run.piece.coded.bits.size() + 4 * length + 64;
+        keptBytes_ += run.piece.coded.bits.size() + outlines.size() + 4 * length + 64;
+        run.outlines = std::move(outlines);
         runsByFirst_.emplace(run.glyphs.front(), runs_.size());
         runs_.push_back(std::move(run));
       }
@@ -96,7 +81,6 @@ void SubsetPieces::Learn(const SubsetGlyphs& chosen, const std::vector<bool>& co
 
 void SubsetPieces::DropWhenFull() {
   if (keptBytes_ <= kMaxKeptBytes && runs_.size() < kMaxRuns) return;
-  pieces_.clear();
   runs_.clear();
   runsByFirst_.clear();
   previous_.clear();
@@ -133,24 +117,45 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
   }
   Learn(chosen, covered);
 
-  // The glyf table: runs, kept glyphs, and composites compressed here.
-  std::vector<const CodedPiece*> parts;
-  std::deque<Piece> own;
+  // The glyf table's bytes in order: a run's as kept, the glyphs between
+  // runs cut here. A stretch of glyphs between runs is coded here, matched
+  // against the table's bytes before it; a run is its kept block.
+  struct Part {
+    const Run* run = nullptr;  // or a stretch of glyphs between runs
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
+  std::vector<Part> layout;
+  stream_.clear();
   std::uint32_t glyfSum = 0;
   for (std::size_t i = 0; i < order.size();) {
-    const Piece* piece = nullptr;
+    const std::size_t from = stream_.size();
     if (const Run* run = RunAt(order, i)) {
-      piece = &run->piece;
+      stream_ += run->outlines;
+      glyfSum += run->piece.sum;
+      layout.push_back({run, from, stream_.size()});
       i += run->glyphs.size();
-    } else if (glyphs_.IsComposite(order[i])) {
-      piece = &own.emplace_back(MakePiece(glyphs_.SubsetOutline(order[i], chosen)));
-      ++i;
-    } else {
-      piece = &GlyphPiece(order[i], chosen);
-      ++i;
+      continue;
     }
-    parts.push_back(&piece->coded);
-    glyfSum += piece->sum;
+    const std::string outline = glyphs_.SubsetOutline(order[i], chosen);
+    stream_ += outline;
+    glyfSum += TrueTypeGlyphs::TableSum(outline);
+    if (layout.empty() || layout.back().run != nullptr) layout.push_back({nullptr, from, from});
+    layout.back().to = stream_.size();
+    ++i;
+  }
+  matches_.Start(stream_.size());
+  std::deque<CodedPiece> stretches;
+  std::vector<const CodedPiece*> parts;
+  parts.reserve(layout.size());
+  for (const Part& part : layout) {
+    if (part.run != nullptr) {
+      parts.push_back(&part.run->piece.coded);
+      matches_.Add(stream_, part.from, part.to, kRunStep);
+    } else {
+      parts.push_back(&stretches.emplace_back(
+          code_->CodeInStream(stream_, part.from, part.to, matches_)));
+    }
   }
   const SubsetFrame frame = glyphs_.Frame(chosen, glyfSum);
   const DeflatePiece front = CompressPiece(frame.front, kOwnLevel);

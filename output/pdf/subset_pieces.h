@@ -61,12 +61,11 @@ class SubsetPieces {
   };
   struct Run {
     std::vector<std::uint32_t> glyphs;
+    std::string outlines;  // its glyphs' bytes
     Piece piece;
   };
-  Piece MakePiece(const std::string& outlines) const;
-  // The face's code, learnt from the simple glyphs of the subset.
+  // The face's code, learnt from the subset's glyf table.
   void LearnCode(const SubsetGlyphs& chosen);
-  const Piece& GlyphPiece(std::uint32_t glyph, const SubsetGlyphs& chosen);
   // The run that starts at order[at], or null.
   const Run* RunAt(const std::vector<std::uint32_t>& order, std::size_t at) const;
   // covered: which of the chosen glyphs are in runs already.
@@ -76,11 +75,12 @@ class SubsetPieces {
   TrueTypeGlyphs& glyphs_;
   bool first_ = true;
   std::optional<SharedCode> code_;
-  std::unordered_map<std::uint32_t, Piece> pieces_;  // by glyph
   std::vector<Run> runs_;
   std::unordered_multimap<std::uint32_t, std::size_t> runsByFirst_;
   std::vector<std::uint32_t> previous_;  // the order of the last document learnt from
   std::size_t keptBytes_ = 0;
+  std::string stream_;  // the document's glyf table
+  StreamMatches matches_;
 };
 
 }  // namespace billprint
