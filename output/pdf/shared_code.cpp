@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <queue>
@@ -125,10 +126,12 @@ std::vector<Token> Tokens(std::string_view data) {
 // The length and distance codes by table, for coding a document's bytes.
 struct CodeIndex {
   std::array<std::uint8_t, kMaxMatch + 1> length{};  // by match length
-  std::array<std::uint8_t, 512> distance{};          // by distance - 1 (to 256), then (distance - 1) >> 7
+  std::array<std::uint8_t, 512> distance{};  // by distance - 1 (to 256), then (distance - 1) >> 7
   CodeIndex() {
-    for (std::size_t n = 3; n <= kMaxMatch; ++n) length[n] = static_cast<std::uint8_t>(LengthIndex(n));
-    for (std::size_t d = 1; d <= 256; ++d) distance[d - 1] = static_cast<std::uint8_t>(DistanceIndex(d));
+    for (std::size_t n = 3; n <= kMaxMatch; ++n)
+      length[n] = static_cast<std::uint8_t>(LengthIndex(n));
+    for (std::size_t d = 1; d <= 256; ++d)
+      distance[d - 1] = static_cast<std::uint8_t>(DistanceIndex(d));
     for (std::size_t high = 2; high < 256; ++high) {
       distance[256 + high] = static_cast<std::uint8_t>(DistanceIndex((high << 7) + 1));
     }
@@ -147,6 +150,24 @@ std::uint32_t Load32(const unsigned char* at) {
   std::uint32_t value;
   std::memcpy(&value, at, 4);
   return value;
+}
+
+// How many bytes (4 to most) at b repeat those at a, the first four known
+// equal; eight compared at a time (the first that differs is the lowest
+// differing byte of a little-endian word).
+static_assert(std::endian::native == std::endian::little);
+std::size_t MatchLength(const unsigned char* a, const unsigned char* b, std::size_t most) {
+  std::size_t length = 4;
+  while (length + 8 <= most) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y) >> 3);
+    length += 8;
+  }
+  while (length < most && a[length] == b[length]) ++length;
+  return length;
 }
 
 std::uint32_t Hash4(const unsigned char* at) {
@@ -175,8 +196,7 @@ void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
       const auto start = static_cast<std::size_t>(candidate);
       if (at - start > kWindow) break;
       if (Load32(bytes + start) != word) continue;
-      std::size_t length = 4;
-      while (length < most && bytes[start + length] == bytes[at + length]) ++length;
+      const std::size_t length = MatchLength(bytes + start, bytes + at, most);
       if (length > best) {
         best = length;
         distance = at - start;
@@ -280,10 +300,10 @@ class BitWriter {
   void Put(std::uint32_t bits, int count) {
     pending_ |= static_cast<std::uint64_t>(bits) << held_;
     held_ += count;
-    while (held_ >= 8) {
-      *out_++ = static_cast<unsigned char>(pending_);
-      pending_ >>= 8;
-      held_ -= 8;
+    if (held_ >= 32) {
+      Store32(static_cast<std::uint32_t>(pending_));
+      pending_ >>= 32;
+      held_ -= 32;
     }
   }
   // A coded piece's bits after those written: its bytes shifted in four at
@@ -296,11 +316,7 @@ class BitWriter {
       pending_ |= static_cast<std::uint64_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
                                              static_cast<std::uint32_t>(bytes[i + 3]) << 24)
                   << held_;
-      out_[0] = static_cast<unsigned char>(pending_);
-      out_[1] = static_cast<unsigned char>(pending_ >> 8);
-      out_[2] = static_cast<unsigned char>(pending_ >> 16);
-      out_[3] = static_cast<unsigned char>(pending_ >> 24);
-      out_ += 4;
+      Store32(static_cast<std::uint32_t>(pending_));
       pending_ >>= 32;
     }
     for (; i < whole; ++i) Put(bytes[i], 8);
@@ -309,12 +325,24 @@ class BitWriter {
   }
   // Pads with zero bits to the byte; the end of what was written.
   unsigned char* Flush() {
-    if (held_ > 0) Put(0, 8 - held_);
+    for (; held_ > 0; held_ -= 8) {
+      *out_++ = static_cast<unsigned char>(pending_);
+      pending_ >>= 8;
+    }
+    held_ = 0;
+    pending_ = 0;
     return out_;
   }
-  int Held() const { return held_; }
 
  private:
+  void Store32(std::uint32_t word) {
+    out_[0] = static_cast<unsigned char>(word);
+    out_[1] = static_cast<unsigned char>(word >> 8);
+    out_[2] = static_cast<unsigned char>(word >> 16);
+    out_[3] = static_cast<unsigned char>(word >> 24);
+    out_ += 4;
+  }
+
   unsigned char* out_;
   std::uint64_t pending_ = 0;
   int held_ = 0;
@@ -494,7 +522,8 @@ CodedPiece SharedCode::CodeInStream(std::string_view stream, std::size_t from, s
     writer.Put(static_cast<std::uint32_t>(length - kLengthBase[li]), kLengthExtra[li]);
     writer.Put(distanceCode_[di], distanceLength_[di]);
     writer.Put(static_cast<std::uint32_t>(value - kDistanceBase[di]), kDistanceExtra[di]);
-    bitCount += symbolLength_[257 + li] + kLengthExtra[li] + distanceLength_[di] + kDistanceExtra[di];
+    bitCount +=
+        symbolLength_[257 + li] + kLengthExtra[li] + distanceLength_[di] + kDistanceExtra[di];
   });
   writer.Flush();
   piece.bitCount = bitCount;

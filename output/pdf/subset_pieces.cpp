@@ -153,8 +153,8 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
       parts.push_back(&part.run->piece.coded);
       matches_.Add(stream_, part.from, part.to, kRunStep);
     } else {
-      parts.push_back(&stretches.emplace_back(
-          code_->CodeInStream(stream_, part.from, part.to, matches_)));
+      parts.push_back(
+          &stretches.emplace_back(code_->CodeInStream(stream_, part.from, part.to, matches_)));
     }
   }
   const SubsetFrame frame = glyphs_.Frame(chosen, glyfSum);
