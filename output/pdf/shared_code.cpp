@@ -181,8 +181,9 @@ std::uint32_t Hash4(const unsigned char* at) {
 template <typename Emit>
 void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
                   StreamMatches& matches, Emit&& emit) {
-  std::int32_t* head = matches.Head();
-  std::int32_t* previous = matches.Previous();
+  std::uint32_t* head = matches.Head();
+  std::uint32_t* previous = matches.Previous();
+  const std::uint32_t base = matches.Base();
   std::size_t at = from;
   while (at + 4 <= to) {
     const std::uint32_t slot = Hash4(bytes + at);
@@ -191,9 +192,9 @@ void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
     std::size_t best = 0;
     std::size_t distance = 0;
     int chain = StreamMatches::kChain;
-    for (std::int32_t candidate = head[slot]; candidate >= 0 && chain-- > 0;
-         candidate = previous[candidate]) {
-      const auto start = static_cast<std::size_t>(candidate);
+    for (std::uint32_t candidate = head[slot]; candidate >= base && chain-- > 0;
+         candidate = previous[candidate - base]) {
+      const std::size_t start = candidate - base;
       if (at - start > kWindow) break;
       if (Load32(bytes + start) != word) continue;
       const std::size_t length = MatchLength(bytes + start, bytes + at, most);
@@ -204,7 +205,7 @@ void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
       }
     }
     previous[at] = head[slot];
-    head[slot] = static_cast<std::int32_t>(at);
+    head[slot] = base + static_cast<std::uint32_t>(at);
     if (best == 0) {
       emit(0, bytes[at]);
       ++at;
@@ -216,7 +217,7 @@ void StreamTokens(const unsigned char* bytes, std::size_t from, std::size_t to,
     for (++at; at < end; ++at) {
       const std::uint32_t inner = Hash4(bytes + at);
       previous[at] = head[inner];
-      head[inner] = static_cast<std::int32_t>(at);
+      head[inner] = base + static_cast<std::uint32_t>(at);
     }
     at = next;
   }
@@ -313,9 +314,9 @@ class BitWriter {
     const std::size_t whole = piece.bitCount / 8;
     std::size_t i = 0;
     for (; i + 4 <= whole; i += 4) {
-      pending_ |= static_cast<std::uint64_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
-                                             static_cast<std::uint32_t>(bytes[i + 3]) << 24)
-                  << held_;
+      std::uint32_t word;
+      std::memcpy(&word, bytes + i, 4);
+      pending_ |= static_cast<std::uint64_t>(word) << held_;
       Store32(static_cast<std::uint32_t>(pending_));
       pending_ >>= 32;
     }
@@ -336,10 +337,7 @@ class BitWriter {
 
  private:
   void Store32(std::uint32_t word) {
-    out_[0] = static_cast<unsigned char>(word);
-    out_[1] = static_cast<unsigned char>(word >> 8);
-    out_[2] = static_cast<unsigned char>(word >> 16);
-    out_[3] = static_cast<unsigned char>(word >> 24);
+    std::memcpy(out_, &word, 4);
     out_ += 4;
   }
 
@@ -435,7 +433,12 @@ CodedPiece TableHeader(const std::vector<std::uint8_t>& symbolLengths,
 }  // namespace
 
 void StreamMatches::Start(std::size_t size) {
-  head_.assign(std::size_t{1} << kHashBits, -1);
+  if (head_.empty() || next_ + size >= (1u << 31)) {
+    head_.assign(std::size_t{1} << kHashBits, 0);
+    next_ = 1;
+  }
+  base_ = next_;
+  next_ = base_ + static_cast<std::uint32_t>(size) + 1;
   if (previous_.size() < size) previous_.resize(size);
 }
 
@@ -448,7 +451,7 @@ void StreamMatches::Add(std::string_view stream, std::size_t from, std::size_t t
   for (std::size_t at = from; at < to; at += step) {
     const std::uint32_t slot = Hash4(bytes + at);
     previous_[at] = head_[slot];
-    head_[slot] = static_cast<std::int32_t>(at);
+    head_[slot] = base_ + static_cast<std::uint32_t>(at);
   }
 }
 
@@ -487,6 +490,23 @@ SharedCode SharedCode::LearnStream(std::string_view stream) {
   return FromCounts(symbols, distances);
 }
 
+SharedCode SharedCode::Fixed() {
+  // Literals 0-143 in 8 bits, 144-255 in 9, lengths from 256 in 7 and from
+  // 280 in 8 (286 and 287 are never coded but take their place in the
+  // canonical order); every distance in 5.
+  std::vector<std::uint8_t> symbolLengths(288, 8);
+  std::fill(symbolLengths.begin() + 144, symbolLengths.begin() + 256, 9);
+  std::fill(symbolLengths.begin() + 256, symbolLengths.begin() + 280, 7);
+  const std::vector<std::uint8_t> distanceLengths(kDistances, 5);
+  SharedCode code;
+  CanonicalCodes(symbolLengths, code.symbolCode_, code.symbolLength_);
+  CanonicalCodes(distanceLengths, code.distanceCode_, code.distanceLength_);
+  // Not the last block; fixed codes.
+  code.header_.bits.assign(1, '\x02');
+  code.header_.bitCount = 3;
+  return code;
+}
+
 SharedCode SharedCode::FromCounts(const std::vector<std::uint64_t>& symbols,
                                   const std::vector<std::uint64_t>& distances) {
   SharedCode code;
@@ -499,11 +519,11 @@ SharedCode SharedCode::FromCounts(const std::vector<std::uint64_t>& symbols,
 }
 
 CodedPiece SharedCode::CodeInStream(std::string_view stream, std::size_t from, std::size_t to,
-                                    StreamMatches& matches) const {
+                                    std::uint32_t adler, StreamMatches& matches) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
   CodedPiece piece;
   piece.size = to - from;
-  piece.adler = static_cast<std::uint32_t>(adler32_z(1, bytes + from, to - from));
+  piece.adler = adler;
   // No code is longer than 15 bits; a match (four bytes at least) at most
   // 48 bits.
   piece.bits.resize((to - from) * 2 + 16);

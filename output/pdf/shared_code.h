@@ -48,12 +48,17 @@ class StreamMatches {
   // The stream's bytes [from, to) made findable, every step-th position.
   void Add(std::string_view stream, std::size_t from, std::size_t to, std::size_t step);
 
-  std::int32_t* Head() { return head_.data(); }
-  std::int32_t* Previous() { return previous_.data(); }
+  // Positions are kept as base + position, so that a new stream needs no
+  // clearing: what an earlier stream left is below its base.
+  std::uint32_t* Head() { return head_.data(); }
+  std::uint32_t* Previous() { return previous_.data(); }
+  std::uint32_t Base() const { return base_; }
 
  private:
-  std::vector<std::int32_t> head_;      // by hash, the last position seen, or -1
-  std::vector<std::int32_t> previous_;  // by position, the one before with its hash
+  std::vector<std::uint32_t> head_;      // by hash, the last position seen
+  std::vector<std::uint32_t> previous_;  // by position, the one before with its hash
+  std::uint32_t base_ = 1;
+  std::uint32_t next_ = 1;  // the next stream's base
 };
 
 class SharedCode {
@@ -63,13 +68,16 @@ class SharedCode {
   // A code learnt from a stream's bytes matched as CodeInStream matches
   // them, each against the bytes before it.
   static SharedCode LearnStream(std::string_view stream);
+  // Deflate's fixed code: its blocks carry no table, for small pieces.
+  static SharedCode Fixed();
 
   CodedPiece Code(std::string_view data) const;
-  // stream[from, to) coded with matches back into the bytes before it that
-  // matches holds (and into its own, which it adds): a piece that decodes
-  // right only where it follows those bytes in the stream.
+  // stream[from, to), whose Adler-32 is adler, coded with matches back into
+  // the bytes before it that matches holds (and into its own, which it
+  // adds): a piece that decodes right only where it follows those bytes in
+  // the stream.
   CodedPiece CodeInStream(std::string_view stream, std::size_t from, std::size_t to,
-                          StreamMatches& matches) const;
+                          std::uint32_t adler, StreamMatches& matches) const;
   // data as a block with a code learnt from itself: for long pieces, whose
   // matches are many and long, and whose own table costs little beside them.
   static CodedPiece CodeAsBlock(std::string_view data);

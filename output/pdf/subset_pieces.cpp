@@ -1,22 +1,43 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/subset_pieces.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <deque>
+#include <string_view>
 
 #include "output/pdf/deflate.h"
 
 namespace billprint {
 namespace {
 
-// What is the document's own (the directory, the small tables) is a few
-// kilobytes.
-constexpr int kOwnLevel = 6;
 // The runs' bytes a later stretch may match, every so many positions: all
 // would cost as much as the stretches' own.
 constexpr std::size_t kRunStep = 4;
 
+std::uint32_t Adler(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      adler32_z(1, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+const SharedCode& FixedCode() {
+  static const SharedCode fixed = SharedCode::Fixed();
+  return fixed;
+}
+
 }  // namespace
+
+SubsetPieces::OutlineSums SubsetPieces::Sums(std::uint32_t glyph, const std::string& outline) {
+  // A composite's outline names its parts by their numbers in the subset.
+  if (glyphs_.IsComposite(glyph)) return {TrueTypeGlyphs::TableSum(outline), Adler(outline)};
+  const auto found = sums_.find(glyph);
+  if (found != sums_.end()) return found->second;
+  const OutlineSums sums{TrueTypeGlyphs::TableSum(outline), Adler(outline)};
+  keptBytes_ += 32;
+  sums_.emplace(glyph, sums);
+  return sums;
+}
 
 void SubsetPieces::LearnCode(const SubsetGlyphs& chosen) {
   std::string stream;
@@ -82,6 +103,7 @@ void SubsetPieces::Learn(const SubsetGlyphs& chosen, const std::vector<bool>& co
 void SubsetPieces::DropWhenFull() {
   if (keptBytes_ <= kMaxKeptBytes && runs_.size() < kMaxRuns) return;
   runs_.clear();
+  sums_.clear();
   runsByFirst_.clear();
   previous_.clear();
   keptBytes_ = 0;
@@ -124,6 +146,7 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
     const Run* run = nullptr;  // or a stretch of glyphs between runs
     std::size_t from = 0;
     std::size_t to = 0;
+    std::uint32_t adler = 1;  // a stretch's Adler-32
   };
   std::vector<Part> layout;
   stream_.clear();
@@ -139,9 +162,13 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
     }
     const std::string outline = glyphs_.SubsetOutline(order[i], chosen);
     stream_ += outline;
-    glyfSum += TrueTypeGlyphs::TableSum(outline);
+    const OutlineSums sums = Sums(order[i], outline);
+    glyfSum += sums.sum;
     if (layout.empty() || layout.back().run != nullptr) layout.push_back({nullptr, from, from});
-    layout.back().to = stream_.size();
+    Part& stretch = layout.back();
+    stretch.to = stream_.size();
+    stretch.adler = static_cast<std::uint32_t>(
+        adler32_combine(stretch.adler, sums.adler, static_cast<z_off_t>(outline.size())));
     ++i;
   }
   matches_.Start(stream_.size());
@@ -153,13 +180,23 @@ CompressedSubset SubsetPieces::Subset(const std::vector<std::uint32_t>& glyphs) 
       parts.push_back(&part.run->piece.coded);
       matches_.Add(stream_, part.from, part.to, kRunStep);
     } else {
-      parts.push_back(
-          &stretches.emplace_back(code_->CodeInStream(stream_, part.from, part.to, matches_)));
+      parts.push_back(&stretches.emplace_back(
+          code_->CodeInStream(stream_, part.from, part.to, part.adler, matches_)));
     }
   }
   const SubsetFrame frame = glyphs_.Frame(chosen, glyfSum);
-  const DeflatePiece front = CompressPiece(frame.front, kOwnLevel);
-  const DeflatePiece back = CompressPiece(frame.back, kOwnLevel);
+  // The directory and small tables before and after the glyf table are a
+  // few hundred bytes and a kilobyte or two: blocks of the fixed code, which
+  // carry no table.
+  const SharedCode& fixed = FixedCode();
+  matches_.Start(frame.front.size());
+  const CodedPiece frontCoded =
+      fixed.CodeInStream(frame.front, 0, frame.front.size(), Adler(frame.front), matches_);
+  const DeflatePiece front = fixed.Block({&frontCoded});
+  matches_.Start(frame.back.size());
+  const CodedPiece backCoded =
+      fixed.CodeInStream(frame.back, 0, frame.back.size(), Adler(frame.back), matches_);
+  const DeflatePiece back = fixed.Block({&backCoded});
   const DeflatePiece glyf = code_->Block(parts);
   JoinedDeflate joined(front.deflated.size() + glyf.deflated.size() + back.deflated.size());
   joined.Append(front);

@@ -64,6 +64,12 @@ class SubsetPieces {
     std::string outlines;  // its glyphs' bytes
     Piece piece;
   };
+  // A simple glyph's outline sums are kept: it is the same in every subset.
+  struct OutlineSums {
+    std::uint32_t sum = 0;    // its part of the glyf table's checksum
+    std::uint32_t adler = 1;  // its Adler-32
+  };
+  OutlineSums Sums(std::uint32_t glyph, const std::string& outline);
   // The face's code, learnt from the subset's glyf table.
   void LearnCode(const SubsetGlyphs& chosen);
   // The run that starts at order[at], or null.
@@ -76,6 +82,7 @@ class SubsetPieces {
   bool first_ = true;
   std::optional<SharedCode> code_;
   std::vector<Run> runs_;
+  std::unordered_map<std::uint32_t, OutlineSums> sums_;  // by glyph
   std::unordered_multimap<std::uint32_t, std::size_t> runsByFirst_;
   std::vector<std::uint32_t> previous_;  // the order of the last document learnt from
   std::size_t keptBytes_ = 0;
