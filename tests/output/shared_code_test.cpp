@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,97 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 1, 2, 1, 3, 0, 0},
                  {0, 2, 3}}),
     [](const ::testing::TestParamInfo<JoinCase>& joinCase) { return joinCase.param.name; });
+
+// Pieces of one stream coded in turn, each matched against the stream's
+// bytes before it (the glyphs between a document's runs), some coded as
+// blocks of their own and made findable every fourth byte (the runs).
+struct StreamPart {
+  std::string bytes;
+  bool ownBlock = false;
+};
+
+struct StreamCase {
+  const char* name;
+  std::vector<StreamPart> parts;
+  bool fixed = false;  // deflate's fixed code, not one learnt
+};
+
+void PrintTo(const StreamCase& streamCase, std::ostream* out) { *out << streamCase.name; }
+
+std::uint32_t Adler(const std::string& bytes) {
+  return static_cast<std::uint32_t>(
+      adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// The zlib stream of the parts; stream gets their bytes joined.
+std::string CodeStream(const SharedCode& code, const std::vector<StreamPart>& parts,
+                       StreamMatches& matches, std::string& stream) {
+  stream.clear();
+  for (const StreamPart& part : parts) stream += part.bytes;
+  matches.Start(stream.size());
+  std::deque<CodedPiece> coded;
+  std::vector<const CodedPiece*> pieces;
+  std::size_t from = 0;
+  for (const StreamPart& part : parts) {
+    const std::size_t to = from + part.bytes.size();
+    if (part.ownBlock) {
+      coded.push_back(SharedCode::CodeAsBlock(part.bytes));
+      matches.Add(stream, from, to, 4);
+    } else {
+      coded.push_back(code.CodeInStream(stream, from, to, Adler(part.bytes), matches));
+    }
+    pieces.push_back(&coded.back());
+    from = to;
+  }
+  JoinedDeflate joined;
+  joined.Append(code.Block(pieces));
+  return joined.Finish();
+}
+
+class SharedCodeStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(SharedCodeStream, InflatesToTheStream) {
+  const std::string sample = Records(500, 1) + Records(200, 2) + Records(500, 1);
+  const SharedCode code = GetParam().fixed ? SharedCode::Fixed() : SharedCode::LearnStream(sample);
+  StreamMatches matches;
+  std::string stream;
+  const std::string deflated = CodeStream(code, GetParam().parts, matches, stream);
+  EXPECT_TRUE(Inflate(deflated, stream.size()) == stream);
+  // The next stream, its parts the other way round, with the same matcher:
+  // what the first left is not matched.
+  std::vector<StreamPart> reversed(GetParam().parts.rbegin(), GetParam().parts.rend());
+  std::string next;
+  const std::string nextDeflated = CodeStream(code, reversed, matches, next);
+  EXPECT_TRUE(Inflate(nextDeflated, next.size()) == next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, SharedCodeStream,
+    ::testing::Values(
+        StreamCase{"RepeatsOfEarlierPieces",
+                   {{Records(100, 1)},
+                    {Records(100, 2)},
+                    {Records(100, 1)},
+                    {Noise(300, 3)},
+                    {Records(100, 2) + Records(100, 1)}}},
+        StreamCase{"MatchesIntoBlocksOfTheirOwn",
+                   {{Records(300, 4), true},
+                    {Records(300, 4)},
+                    {Noise(100, 5)},
+                    {Records(300, 4) + "x", true},
+                    {"y" + Records(300, 4)}}},
+        StreamCase{"RepeatsFartherBackThanTheWindow",
+                   {{Noise(1000, 6)}, {std::string(40000, 'z')}, {Noise(1000, 6)}}},
+        StreamCase{"LongestMatchesAndOverlaps",
+                   {{std::string(1000, 'q')},
+                    {std::string(600, 'q') + Noise(50, 7)},
+                    {"qqqq" + Noise(50, 7) + "qqq"}}},
+        StreamCase{"TinyAndEmptyPieces", {{""}, {"a"}, {"abc"}, {"abcd"}, {"abcdabcd"}, {""}}},
+        StreamCase{"EveryByteValue", {{Noise(3000, 8)}, {Noise(3000, 9)}, {Noise(3000, 8)}}},
+        StreamCase{
+            "FixedCode", {{Records(100, 1)}, {Noise(300, 3)}, {Records(100, 1)}, {"abcd"}}, true},
+        StreamCase{"FixedCodeEmpty", {}, true}),
+    [](const ::testing::TestParamInfo<StreamCase>& streamCase) { return streamCase.param.name; });
 
 }  // namespace
 }  // namespace billprint
