@@ -13,6 +13,10 @@
 namespace billprint {
 namespace {
 
+// Bits run low first within bytes and words: words are loaded and stored
+// whole, which needs a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+
 constexpr std::array<std::uint16_t, 29> kLengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                     15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                     67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -155,7 +159,6 @@ std::uint32_t Load32(const unsigned char* at) {
 // How many bytes (4 to most) at b repeat those at a, the first four known
 // equal; eight compared at a time (the first that differs is the lowest
 // differing byte of a little-endian word).
-static_assert(std::endian::native == std::endian::little);
 std::size_t MatchLength(const unsigned char* a, const unsigned char* b, std::size_t most) {
   std::size_t length = 4;
   while (length + 8 <= most) {

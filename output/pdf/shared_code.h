@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One deflate Huffman code shared by many pieces of bytes, so that pieces
-// coded once can be joined at the bit inside one dynamic block, none of
-// them paying for a code table of its own. A piece is matched only within
-// itself (LZ77, distances back into the piece), so it decodes the same
-// whatever comes before it, and coded with the shared code into a string of
-// bits kept for reuse. A block is the code's table (made once), the pieces'
-// bits one after another, the end of the block, and an empty stored block
-// that brings the stream back to a byte boundary: it joins like a
-// DeflatePiece (deflate_pieces.h).
+// can be joined at the bit inside one dynamic block, none of them paying
+// for a code table of its own. A piece matched only within itself (Code)
+// decodes the same whatever comes before it, so its bits can be kept for
+// reuse; a piece coded in a stream (CodeInStream) may refer back to the
+// stream's bytes before it, and decodes right only there. A block is the
+// code's table (made once), the pieces' bits one after another, the end of
+// the block, and an empty stored block that brings the stream back to a
+// byte boundary: it joins like a DeflatePiece (deflate_pieces.h).
 //
 // The code gives every literal, length and distance a length, those never
 // seen in the bytes it was learnt from a long one, so it codes any bytes.

@@ -4,14 +4,15 @@
 // once per process (see deflate_pieces.h and shared_code.h). Statement runs
 // embed nearly the same glyphs in document after document: deflating each
 // document's program whole cost more than everything else the document did.
-// Here each simple glyph's outline is coded once, and a run of glyphs that
-// documents hold in the same order (a layout's own words, drawn first on
-// every statement) once as one piece, all with one Huffman code per face,
-// learnt from the second document's glyphs; a document's glyf table is one
-// block of these pieces joined at the bit, so no glyph pays for a code
-// table. A document compresses only its table directory and small tables
-// (with zlib, before and after that block) and codes any composite glyph,
-// whose parts are renumbered per subset.
+// Here a run of glyphs that documents hold in the same order (a layout's
+// own words, drawn first on every statement) is coded once as a block with
+// a code of its own. The glyphs between runs (names, fund names, digits in
+// another order) are coded per document with one Huffman code per face,
+// learnt from the second document's glyf table, matched against the
+// table's bytes before them: a glyph's strokes repeat in the glyphs drawn
+// before it, which a glyph coded alone cannot refer to. A document's glyf
+// table is one stretch of blocks joined at the bit; its table directory and
+// small tables, before and after, are blocks of deflate's fixed code.
 //
 // The runs are learnt: when a document's glyphs are mostly not in a run yet,
 // the glyphs it holds in the same order as the last such document become
