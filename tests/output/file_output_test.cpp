@@ -15,6 +15,8 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "common/billprint_error.h"
@@ -239,39 +241,64 @@ TEST(WritePdfTest, UnfinishedDocumentDroppedWithoutMemoryLeavesNothingBehind) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a file was left behind";
 }
 
-// The document's bytes, without the creation date and the document ID (the
-// parts that change from run to run), and the ID.
-std::pair<std::string, std::string> PdfBytesAndId(const RenderedReport& pages) {
+std::string PdfBytes(const RenderedReport& pages) {
   std::string bytes;
-  {
-    PdfPageWriter writer(bytes, testing::StatementTitleGbk());
-    for (const Page& page : pages.pages) writer.WritePage(page);
-    writer.Finish();
-  }
-  const std::size_t date = bytes.find("/CreationDate(");
-  if (date != std::string::npos) bytes.erase(date, bytes.find(')', date) - date);
-  const std::size_t id = bytes.find("/ID[<");
-  std::string idText;
-  if (id != std::string::npos) {
-    const std::size_t end = bytes.find("]", id);
-    idText = bytes.substr(id, end - id);
-    bytes.erase(id, end - id);
-  }
-  return {bytes, idText};
+  PdfPageWriter writer(bytes, testing::StatementTitleGbk());
+  for (const Page& page : pages.pages) writer.WritePage(page);
+  writer.Finish();
+  return bytes;
 }
 
-TEST(WritePdfTest, FontKeptAcrossDocumentsChangesNoByteButTheId) {
-  // The font of a process serves every document: the second document finds
-  // its glyphs read already, as a batch worker's documents do.
+// The document's ID.
+std::string PdfId(const std::string& bytes) {
+  const std::size_t id = bytes.find("/ID[<");
+  if (id == std::string::npos) return "";
+  return bytes.substr(id, bytes.find(']', id) - id);
+}
+
+// The document as qpdf --qdf rewrites it, every stream inflated, without
+// the lines of its creation date and ID (the parts that change from run to
+// run).
+std::string InflatedWithoutDateAndId(const std::string& bytes) {
+  const TempFolder folder;
+  const std::string pdf = folder.File("in.pdf");
+  const std::string qdf = folder.File("qdf.pdf");
+  {
+    std::FILE* file = std::fopen(pdf.c_str(), "wb");
+    if (file == nullptr) return "not written";
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  if (testing::RunCommand("qpdf", {"--qdf", "--object-streams=disable", pdf, qdf}).status != 0) {
+    return "not read by qpdf";
+  }
+  static const std::regex changing(R"(/CreationDate|/ID|^ *<[0-9A-Fa-f]*> *$)");
+  std::istringstream lines(testing::ReadFile(qdf));
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, changing)) kept += line + '\n';
+  }
+  return kept;
+}
+
+TEST(WritePdfTest, FontKeptAcrossDocumentsChangesNoByteButItsCompressionAndTheId) {
+  // The font of a process serves every document: the later documents find
+  // its glyphs read, and their outlines compressed, already, as a batch
+  // worker's documents do. Their font programs are joined from pieces
+  // compressed before, so their compressed bytes may differ; inflated, the
+  // documents are the same.
   const RenderedReport pages = SamplePages(3);
-  const auto [fresh, firstId] = PdfBytesAndId(pages);
-  ASSERT_GT(fresh.size(), 1000u);
-  const auto [prepared, secondId] = PdfBytesAndId(pages);
-  EXPECT_EQ(prepared, fresh);
-  EXPECT_EQ(PdfBytesAndId(pages).first, fresh);
+  const std::string first = PdfBytes(pages);
+  ASSERT_GT(first.size(), 1000u);
+  const std::string second = PdfBytes(pages);
+  const std::string third = PdfBytes(pages);
+  const std::string fresh = InflatedWithoutDateAndId(first);
+  ASSERT_THAT(fresh, HasSubstr("/Length1"));
+  EXPECT_EQ(InflatedWithoutDateAndId(second), fresh);
+  EXPECT_EQ(InflatedWithoutDateAndId(third), fresh);
   // Every document has an ID of its own.
-  EXPECT_THAT(firstId, ::testing::MatchesRegex("/ID\\[<[0-9A-F]{32}><[0-9A-F]{32}>"));
-  EXPECT_NE(firstId, secondId);
+  EXPECT_THAT(PdfId(first), ::testing::MatchesRegex("/ID\\[<[0-9A-F]{32}><[0-9A-F]{32}>"));
+  EXPECT_NE(PdfId(first), PdfId(second));
 }
 
 TEST(WritePngsTest, OneImagePerPageSizedForTheResolution) {
