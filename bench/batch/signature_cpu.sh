@@ -13,16 +13,10 @@ few="${2:-100}"
 many="${3:-400}"
 rounds="${4:-5}"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/signature_fixture.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/keys" "$work/few" "$work/many"
-"$here/../../tests/support/make_signing_keys.sh" "$work/keys" >/dev/null 2>&1
-for name in ec rsa; do
-  (umask 077; echo "Key-pw-$name" > "$work/keys/$name.pw")
-done
-fixture="$here/../../tests/output/fixtures/two-page-statement.job"
-for i in $(seq 1 "$few"); do cp "$fixture" "$work/few/s$i.job"; done
-for i in $(seq 1 "$many"); do cp "$fixture" "$work/many/s$i.job"; done
+signature_fixture "$work" "$few" "$many"
 
 # cpu DIR ARGS...: user + system seconds of the batch over DIR.
 cpu() {
