@@ -253,6 +253,24 @@ TEST_F(TimestampTest, AStoppedAuthorityFailsEveryStatementUntilItIsBack) {
   ExpectStampOpensslAccepts(out.File("acct-0001.pdf"));
 }
 
+// HTTPS checks the authority against the system's certificate authorities:
+// one whose certificate comes from the test's own CA is not asked.
+TEST_F(TimestampTest, AnHttpsAuthorityNoSystemCaVouchesForIsRefused) {
+  TimestampServer server(keys_->Path(), {"--tls"});
+  ASSERT_TRUE(server.Listening());
+  std::string url = server.Url();
+  url.replace(0, 4, "https");
+  TempFolder out;
+  const std::string pdf = out.File("a.pdf");
+  std::vector<std::string> args = {"--pdf", pdf};
+  for (const std::string& arg : SignArgs("ec")) args.push_back(arg);
+  args.insert(args.end(), {"--timestamp-url", url, kExample});
+  const CommandResult run = RunCommand(kRender, args);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("the time-stamp authority cannot be reached: SSL certificate"));
+  EXPECT_FALSE(FileExists(pdf));
+}
+
 struct BadOptions {
   const char* name;
   std::vector<std::string> args;  // besides --pdf or --out

@@ -5,7 +5,8 @@
 # expired and future (RSA certificates out of their validity), nokey.p12
 # (only certificates), an NSS database nss/ that trusts the CA, and a
 # time-stamp authority's key and certificate (tsa.key, tsa.crt: extended key
-# usage timeStamping, critical) with tsa.cnf for `openssl ts -reply`.
+# usage timeStamping, critical) with tsa.cnf for `openssl ts -reply`, and a
+# TLS server certificate for 127.0.0.1 (server.key, server.crt).
 set -eu
 folder=$1
 cd "$folder"
@@ -53,6 +54,10 @@ leaf future "-newkey rsa:2048" "$(stamp '+30 days')" "$(stamp '+400 days')"
 quiet openssl req -new -newkey rsa:2048 -nodes -keyout tsa.key -out tsa.csr -subj "/CN=billprint test TSA"
 quiet openssl ca -batch -config ca.cnf -extensions tsa_leaf -cert ca.crt -keyfile ca.key \
   -in tsa.csr -out tsa.crt -startdate "$(stamp '-1 day')" -enddate "$(stamp '+365 days')" -notext
+quiet openssl req -new -newkey rsa:2048 -nodes -keyout server.key -out server.csr \
+  -subj "/CN=127.0.0.1" -addext subjectAltName=IP:127.0.0.1
+quiet openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -set_serial 77 -days 30 \
+  -copy_extensions copy -out server.crt
 echo 01 > tsaserial
 cat > tsa.cnf <<CNF
 [ tsa ]

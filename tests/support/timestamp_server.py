@@ -8,10 +8,13 @@ PORTFILE once the server listens. With --fail-first N the first N requests
 are answered badly, as --fail-how says: "slow" (the answer comes after
 --slow-seconds), "error" (HTTP 500), "garbage" (bytes that are no
 time-stamp response) or "rejection" (a response of status rejection).
+With --tls it answers HTTPS with KEYS/server.crt (the test CA's, for
+127.0.0.1), which no system certificate authority vouches for.
 """
 import argparse
 import http.server
 import os
+import ssl
 import subprocess
 import tempfile
 import threading
@@ -24,6 +27,7 @@ parser.add_argument("--fail-first", type=int, default=0)
 parser.add_argument("--fail-how", default="slow",
                     choices=["slow", "error", "garbage", "rejection"])
 parser.add_argument("--slow-seconds", type=float, default=5)
+parser.add_argument("--tls", action="store_true")
 args = parser.parse_args()
 
 lock = threading.Lock()
@@ -92,6 +96,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
+if args.tls:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(args.keys, "server.crt"),
+                            os.path.join(args.keys, "server.key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 with open(args.portfile + ".part", "w") as out:
     out.write(str(server.server_address[1]))
 os.rename(args.portfile + ".part", args.portfile)
