@@ -14,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "tests/billprint-batch/batch_test_support.h"
 
