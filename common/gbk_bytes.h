@@ -7,7 +7,10 @@
 // U+0080..U+FFFF and U+10000..U+10FFFF) is one character too, counted as a
 // double-byte character wherever characters are counted: it is never split,
 // and it is as wide as one. Every other byte is a character of its own.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace billprint {
@@ -37,6 +40,29 @@ inline std::size_t GbkCharLength(std::string_view gbk, std::size_t i) {
   if (!IsGbkLeadByte(p[0]) || i + 1 >= gbk.size()) return 1;
   if (p[1] <= 0x39 && p[1] >= 0x30 && i + 3 < gbk.size() && IsGb18030FourByte(p)) return 4;
   return 2;
+}
+
+// The first byte from at on that is 0x80 or above or equals stop, or the
+// text's size when there is none: every byte before it is a character of its
+// own. Long runs of such bytes (numbers, codes, dates) are stepped over eight
+// at a time; the lowest flagged byte of a word is exact.
+inline std::size_t SkipSingleBytes(std::string_view text, std::size_t at, unsigned char stop) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t stops = kOnes * stop;
+    for (; at + 8 <= size; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      const std::uint64_t other = word ^ stops;
+      const std::uint64_t flags = (((other - kOnes) & ~other) | word) & kHighs;
+      if (flags != 0) return at + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
+  }
+  while (at < size && bytes[at] < 0x80 && bytes[at] != stop) ++at;
+  return at;
 }
 
 // Whether a character of that length is as wide as a double-byte one.

@@ -8,6 +8,38 @@
 #include "statement/record_fields.h"
 
 namespace billprint {
+namespace {
+
+// Whether cutting the line into fields could find a character not asked
+// about yet. The line is read character by character from its start; the
+// fields hold the same characters (each starts where one starts), unless a
+// field begins inside one (the split drops the byte after a delimiter,
+// and that byte here leads a double-byte character) or ends inside a
+// four-byte one: such lines, and lines with a character not asked about,
+// are cut and read field by field.
+bool MayHoldNewCharacters(std::string_view line, char delimiter, const std::vector<bool>& asked) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  for (std::size_t at = 0;;) {
+    at = SkipSingleBytes(line, at, static_cast<unsigned char>(delimiter));
+    if (at >= size) return false;
+    const unsigned char byte = bytes[at];
+    if (!IsGbkLeadByte(byte)) {
+      if (byte == static_cast<unsigned char>(delimiter) && at + 1 < size &&
+          IsGbkLeadByte(bytes[at + 1])) {
+        return true;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t length = GbkCharLength(line, at);
+    if (length == 4) return true;
+    if (length == 2 && !asked[byte << 8 | bytes[at + 1]]) return true;
+    at += length;
+  }
+}
+
+}  // namespace
 
 std::vector<UncoveredCharacter> FindUncoveredCharacters(const JobLineSource& lines,
                                                         int firstDataLine, char delimiter,
@@ -23,6 +55,7 @@ std::vector<UncoveredCharacter> FindUncoveredCharacters(const JobLineSource& lin
     const bool header = line[1] == '1';
     if (header && headerSeen) continue;  // only the first header record prints
     headerSeen = headerSeen || header;
+    if (!MayHoldNewCharacters(line, delimiter, asked)) continue;
     const char separator[2] = {delimiter, quote};
     int field = 0;
     SplitRecordFields(

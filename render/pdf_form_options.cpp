@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "render/http_timestamp_authority.h"
+
 namespace billprint {
 
 namespace {
@@ -24,6 +26,17 @@ int FieldNumber(const std::string& value) {
 std::string FileName(const std::string& option, const std::string& value) {
   if (value.empty()) throw UsageError(option + " takes a file name");
   return value;
+}
+
+long TimeoutSeconds(const std::string& value) {
+  long seconds = 0;
+  const char* end = value.data() + value.size();
+  const auto result = std::from_chars(value.data(), end, seconds);
+  if (value.empty() || result.ec != std::errc() || result.ptr != end || seconds < 1 ||
+      seconds > 3600) {
+    throw UsageError("--timestamp-timeout takes seconds from 1 to 3600, not \"" + value + "\"");
+  }
+  return seconds;
 }
 
 void SealAt(const std::string& value, PdfFormOptions& options) {
@@ -72,6 +85,15 @@ bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options)
       throw UsageError("--seal-pages takes first or all, not \"" + argument.value + "\"");
     }
     options.sealOnEveryPage = argument.value == "all";
+  } else if (name == "--timestamp-url") {
+    if (!IsTimestampUrl(argument.value)) {
+      // The value is not repeated: a URL may carry a user and password.
+      throw UsageError("--timestamp-url takes an http:// or https:// URL");
+    }
+    options.timestampUrl = argument.value;
+  } else if (name == "--timestamp-timeout") {
+    options.timestampTimeout = TimeoutSeconds(argument.value);
+    options.timestampTimeoutGiven = true;
   } else {
     return false;
   }
@@ -92,6 +114,12 @@ void CheckPdfFormOptions(const PdfFormOptions& options) {
   }
   if (!options.signKeyPasswordPath.empty() && options.signKeyPath.empty()) {
     throw UsageError("--sign-key-password-file needs --sign-key");
+  }
+  if (!options.timestampUrl.empty() && options.signKeyPath.empty()) {
+    throw UsageError("--timestamp-url needs --sign-key: only a signature is time-stamped");
+  }
+  if (options.timestampTimeoutGiven && options.timestampUrl.empty()) {
+    throw UsageError("--timestamp-timeout needs --timestamp-url");
   }
   if ((options.sealAt || options.sealOnEveryPage) && options.sealImagePath.empty()) {
     throw UsageError("--seal-at and --seal-pages need --seal-image");

@@ -21,17 +21,22 @@ struct PdfFormOptions {
   bool sealAt = false;              // --seal-at X,Y,WIDTH (millimetres) given
   double sealX = 0, sealY = 0, sealWidth = 0;
   bool sealOnEveryPage = false;  // --seal-pages all (default first)
+  std::string timestampUrl;      // --timestamp-url URL: the signatures' time-stamp authority
+  long timestampTimeout = 30;    // --timestamp-timeout SECONDS
+  bool timestampTimeoutGiven = false;
   bool Encrypts() const { return passwordField > 0 || !passwordsPath.empty(); }
 };
 
 // Takes the argument when it is one of these options (flag --pdfa; valued
 // --password-field, --passwords, --owner-password-file, --sign-key,
-// --sign-key-password-file); false otherwise.
+// --sign-key-password-file, --seal-image, --seal-at, --seal-pages,
+// --timestamp-url, --timestamp-timeout); false otherwise.
 // Throws UsageError for a bad value.
 bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options);
 
 // The options together: --pdfa with a password option, both password
-// sources, or an owner password without a user password throw UsageError.
+// sources, an owner password without a user password, or a time stamp
+// without a signing key throw UsageError.
 void CheckPdfFormOptions(const PdfFormOptions& options);
 
 // The usage text's lines for these options, a literal both programs' usage
@@ -47,6 +52,10 @@ void CheckPdfFormOptions(const PdfFormOptions& options);
   "  --sign-key FILE sign every PDF (PAdES, a certification signature) with the\n"    \
   "                  key and certificates of the PKCS #12 FILE (owner-only file)\n"   \
   "  --sign-key-password-file FILE  the signing key's password (FILE's first line)\n" \
+  "  --timestamp-url URL  time-stamp each signature (RFC 3161) at the http:// or\n"   \
+  "                  https:// time-stamp authority URL; a statement without its\n"    \
+  "                  stamp fails\n"                                                   \
+  "  --timestamp-timeout S  the most seconds one time stamp may take (default 30)\n"  \
   "  --seal-image FILE.png  draw the company's seal under the text where the\n"       \
   "                  layout places it (alone it is a picture, not a signature)\n"     \
   "  --seal-at X,Y,WIDTH  the seal's place instead: millimetres from the page's\n"    \

@@ -13,7 +13,8 @@ const char kRenderUsage[] =
     "                        [--pdf FILE [--pdfa | --password-field N |\n"
     "                                     --passwords FILE]\n"
     "                         [--owner-password-file FILE]\n"
-    "                         [--sign-key FILE [--sign-key-password-file FILE]]\n"
+    "                         [--sign-key FILE [--sign-key-password-file FILE]\n"
+    "                          [--timestamp-url URL [--timestamp-timeout S]]]\n"
     "                         [--seal-image FILE.png [--seal-at X,Y,WIDTH]\n"
     "                          [--seal-pages first|all]]]\n"
     "                        [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE\n"
@@ -83,39 +84,39 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::vector<std::string> positional;
   bool dpiGiven = false;
-  ScanArguments(args, {"--help", "--version", "--alignment-page", "--pdfa"},
-                {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json",
-                 "--password-field", "--passwords", "--owner-password-file", "--sign-key",
-                 "--sign-key-password-file", "--seal-image", "--seal-at", "--seal-pages"},
-                [&](const CommandArgument& argument) {
-                  const std::string& name = argument.name;
-                  const std::string& value = argument.value;
-                  if (TakePdfFormOption(argument, options.pdfForm)) {
-                    // the PDF's form
-                  } else if (argument.positional) {
-                    positional.push_back(value);
-                  } else if (name == "--help") {
-                    options.help = true;
-                  } else if (name == "--version") {
-                    options.version = true;
-                  } else if (name == "--alignment-page") {
-                    options.alignmentPage = true;
-                  } else if (name == "--delimiter" || name == "--quote") {
-                    (name == "--delimiter" ? options.delimiter : options.quote) =
-                        OneByteOption(name, value);
-                  } else if (name == "--date") {
-                    options.printDate = PrintDateOption(value);
-                  } else if (name == "--pdf") {
-                    options.pdfPath = FileName(name, value);
-                  } else if (name == "--png") {
-                    options.pngPrefix = FileName(name, value);
-                  } else if (name == "--dpi") {
-                    options.pngDpi = Dpi(value);
-                    dpiGiven = true;
-                  } else {
-                    options.jsonPath = FileName(name, value);
-                  }
-                });
+  ScanArguments(
+      args, {"--help", "--version", "--alignment-page", "--pdfa"},
+      {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json", "--password-field",
+       "--passwords", "--owner-password-file", "--sign-key", "--sign-key-password-file",
+       "--seal-image", "--seal-at", "--seal-pages", "--timestamp-url", "--timestamp-timeout"},
+      [&](const CommandArgument& argument) {
+        const std::string& name = argument.name;
+        const std::string& value = argument.value;
+        if (TakePdfFormOption(argument, options.pdfForm)) {
+          // the PDF's form
+        } else if (argument.positional) {
+          positional.push_back(value);
+        } else if (name == "--help") {
+          options.help = true;
+        } else if (name == "--version") {
+          options.version = true;
+        } else if (name == "--alignment-page") {
+          options.alignmentPage = true;
+        } else if (name == "--delimiter" || name == "--quote") {
+          (name == "--delimiter" ? options.delimiter : options.quote) = OneByteOption(name, value);
+        } else if (name == "--date") {
+          options.printDate = PrintDateOption(value);
+        } else if (name == "--pdf") {
+          options.pdfPath = FileName(name, value);
+        } else if (name == "--png") {
+          options.pngPrefix = FileName(name, value);
+        } else if (name == "--dpi") {
+          options.pngDpi = Dpi(value);
+          dpiGiven = true;
+        } else {
+          options.jsonPath = FileName(name, value);
+        }
+      });
   if (options.help || options.version) return options;
   if (options.alignmentPage && !positional.empty()) {
     throw UsageError("--alignment-page takes no job file: " + positional.front());

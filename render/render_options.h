@@ -4,7 +4,8 @@
 //   billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]
 //                    [--pdf FILE [--pdfa | --password-field N | --passwords FILE]
 //                     [--owner-password-file FILE]
-//                     [--sign-key FILE [--sign-key-password-file FILE]]]
+//                     [--sign-key FILE [--sign-key-password-file FILE]
+//                      [--timestamp-url URL [--timestamp-timeout S]]]]
 //                    [--png PREFIX] [--dpi N] [--json FILE|-] JOBFILE
 //   billprint-render --alignment-page [--pdf FILE] [--png PREFIX] [--dpi N] [--json FILE|-]
 //   billprint-render --help | --version

@@ -17,6 +17,7 @@
 #include "common/gbk_codec.h"
 #include "output/pdf/pdf_password.h"
 #include "output/pdf/pdf_signing_key.h"
+#include "render/http_timestamp_authority.h"
 
 namespace billprint {
 namespace {
@@ -144,6 +145,14 @@ StatementPasswords::StatementPasswords(const PdfFormOptions& options)
       archival_(options.pdfa),
       passwordField_(options.passwordField) {
   if (!options.signKeyPath.empty()) LoadSigningKey(options);
+  if (!options.timestampUrl.empty()) {
+    try {
+      timestamp_ = std::make_shared<const HttpTimestampAuthority>(options.timestampUrl,
+                                                                  options.timestampTimeout);
+    } catch (const BillprintError& error) {
+      throw UsageError(error.what());
+    }
+  }
   if (!options.sealImagePath.empty()) {
     try {
       seal_ = std::make_shared<const SealImage>(options.sealImagePath);
@@ -235,6 +244,7 @@ PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   PdfForm form;
   form.archival = archival_;
   form.signingKey = signingKey_;
+  form.timestamp = timestamp_;
   if (seal_) {
     form.seal = seal_;
     form.sealOnEveryPage = sealOnEveryPage_;

@@ -8,7 +8,8 @@
 // to, and UTF-8. Passwords are prepared as revision-6 documents take them
 // (SASLprep, at most 127 bytes: see pdf_password.h). A process that holds
 // passwords writes no core file. The signing key (--sign-key) is read here
-// too, once, before any job: a process holding it is not dumpable either.
+// too, once, before any job: a process holding it is not dumpable either;
+// so is the time-stamp authority's client (--timestamp-url).
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class StatementPasswords {
   // The signing certificate's SHA-256 fingerprint (hexadecimal; empty when
   // the run does not sign).
   std::string SigningFingerprint() const;
+  // Whether the run's signatures are time-stamped (--timestamp-url).
+  bool TimeStamps() const { return timestamp_ != nullptr; }
   // Whether the run draws the seal's picture (--seal-image).
   bool DrawsSeal() const { return seal_ != nullptr; }
   // The form of one job's PDF, with its passwords when the run encrypts.
@@ -62,6 +65,7 @@ class StatementPasswords {
   std::unordered_map<std::string, PreparedPassword> byAccount_;  // by fund account (UTF-8)
   SecretText owner_;                                             // empty: a random one per document
   std::shared_ptr<const PdfSigningKey> signingKey_;              // none: unsigned
+  std::shared_ptr<const TimestampAuthority> timestamp_;          // none: no time stamp
   std::shared_ptr<const SealImage> seal_;                        // none: no seal drawn
   std::optional<SealPlace> sealAt_;                              // none: the layout's place
   bool sealOnEveryPage_ = false;

@@ -41,14 +41,15 @@ std::size_t FindGbk(std::string_view text, std::string_view pattern) {
   const std::size_t last = n - m;  // the last place the pattern fits
   const std::size_t more = m - 1;  // the pattern's bytes after its first
   std::size_t i = 0;
-  while (i <= last) {
+  while (true) {
+    i = SkipSingleBytes(text, i, first);
+    if (i > last) return 0;
     const unsigned char byte = bytes[i];
     if (byte == first && (more == 0 || std::memcmp(bytes + i + 1, pattern.data() + 1, more) == 0)) {
       return i + 1;
     }
     i += IsGbkLeadByte(byte) ? GbkCharLength(text, i) : 1;
   }
-  return 0;
 }
 
 }  // namespace billprint

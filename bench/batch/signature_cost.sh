@@ -12,17 +12,11 @@ build="$(cd "$1" && pwd)"
 few="${2:-5}"
 many="${3:-25}"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/signature_fixture.sh"
 source "$here/statement_cost.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/keys" "$work/few" "$work/many"
-"$here/../../tests/support/make_signing_keys.sh" "$work/keys"
-for name in ec rsa; do
-  (umask 077; echo "Key-pw-$name" > "$work/keys/$name.pw")
-done
-fixture="$here/../../tests/output/fixtures/two-page-statement.job"
-for i in $(seq 1 "$few"); do cp "$fixture" "$work/few/s$i.job"; done
-for i in $(seq 1 "$many"); do cp "$fixture" "$work/many/s$i.job"; done
+signature_fixture "$work" "$few" "$many"
 
 # instructions DIR ARGS...: the worker's user instructions over DIR.
 instructions() {

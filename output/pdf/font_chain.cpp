@@ -204,7 +204,7 @@ ChainCharacter FontChain::Make(std::string_view gbkCharacter) {
   return made;
 }
 
-const ChainCharacter& FontChain::Resolve(std::string_view gbkCharacter) {
+const ChainCharacter& FontChain::ResolveNew(std::string_view gbkCharacter) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(gbkCharacter.data());
   if (gbkCharacter.size() == 1) {
     if (!singleKnown_[bytes[0]]) {
@@ -215,7 +215,13 @@ const ChainCharacter& FontChain::Resolve(std::string_view gbkCharacter) {
   }
   std::uint32_t key = 0;
   for (const unsigned char byte : gbkCharacter) key = key << 8 | byte;
-  if (gbkCharacter.size() == 2) key |= 0x1000000;  // apart from a four-byte one's
+  if (gbkCharacter.size() == 2) {
+    auto& row = doubleBytes_[bytes[0]];
+    if (!row) row = std::make_unique<const ChainCharacter*[]>(256);
+    const ChainCharacter*& known = row[bytes[1]];
+    if (known == nullptr) known = &wide_.emplace(key | 0x1000000, Make(gbkCharacter)).first->second;
+    return *known;
+  }
   const auto found = wide_.find(key);
   if (found != wide_.end()) return found->second;
   return wide_.emplace(key, Make(gbkCharacter)).first->second;

@@ -72,8 +72,17 @@ class FontChain {
   FontChain(const FontChain&) = delete;
   FontChain& operator=(const FontChain&) = delete;
 
-  // One character of GBK text (one, two or four bytes).
-  const ChainCharacter& Resolve(std::string_view gbkCharacter);
+  // One character of GBK text (one, two or four bytes). Inline for the
+  // characters met before: a page asks for every character it draws.
+  const ChainCharacter& Resolve(std::string_view gbkCharacter) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbkCharacter.data());
+    if (gbkCharacter.size() == 1) {
+      if (singleKnown_[bytes[0]]) return singleBytes_[bytes[0]];
+    } else if (gbkCharacter.size() == 2 && doubleBytes_[bytes[0]]) {
+      if (const ChainCharacter* known = doubleBytes_[bytes[0]][bytes[1]]) return *known;
+    }
+    return ResolveNew(gbkCharacter);
+  }
   // The character of one GBK character that no face has (drawn as the
   // missing glyph), or 0.
   char32_t UncoveredIn(std::string_view gbkCharacter);
@@ -104,6 +113,12 @@ class FontChain {
   ChainCharacter singleBytes_[256];
   bool singleKnown_[256] = {};
   std::unordered_map<std::uint32_t, ChainCharacter> wide_;  // by the character's bytes
+  // A double-byte character's entry in wide_ by its two bytes, once made:
+  // the common lookup without hashing, a row of 256 per lead byte in use.
+  std::unique_ptr<const ChainCharacter*[]> doubleBytes_[256];
+
+  // Resolve for a character not met before (and four-byte ones).
+  const ChainCharacter& ResolveNew(std::string_view gbkCharacter);
 };
 
 }  // namespace billprint

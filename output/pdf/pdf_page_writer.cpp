@@ -22,6 +22,7 @@
 #include "output/pdf/pdf_signing_key.h"
 #include "output/pdf/pdf_syntax.h"
 #include "output/pdf/sha256.h"
+#include "output/pdf/signature_timestamp.h"
 
 namespace billprint {
 namespace {
@@ -272,6 +273,15 @@ struct PdfPageWriter::State {
     slot.sign = [key = form.signingKey](std::string_view documentDigest) {
       return key->SignDigest(documentDigest);
     };
+    if (form.timestamp) {
+      slot.contentsBytes += kTimestampTokenRoom;
+      slot.sign = [key = form.signingKey,
+                   authority = form.timestamp](std::string_view documentDigest) {
+        return key->SignDigest(documentDigest, [&authority](std::string_view signatureValue) {
+          return SignatureTimestampToken(*authority, signatureValue);
+        });
+      };
+    }
     return slot;
   }
 

@@ -23,6 +23,7 @@
 namespace billprint {
 
 class PdfSigningKey;
+class TimestampAuthority;
 
 // How a document is written besides its pages: archival (PDF/A-2b) or
 // encrypted with passwords, never both (an archival document is never
@@ -41,6 +42,9 @@ struct PdfForm {
   // signed document carries one invisible certification signature that
   // permits no changes, covering the whole file.
   std::shared_ptr<const PdfSigningKey> signingKey;
+  // The authority that time-stamps the signature (none: no time stamp). A
+  // document whose stamp cannot be had is not written (Finish throws).
+  std::shared_ptr<const TimestampAuthority> timestamp;
   // The seal's picture, drawn under the page's text at sealPlace on the
   // first page or on every page (none: no picture). One image object
   // serves every page that shows it.

@@ -28,6 +28,8 @@ constexpr std::string_view kOidSigningCertificateV2(
     "\x06\x0B\x2A\x86\x48\x86\xF7\x0D\x01\x09\x10\x02\x2F", 13);
 constexpr std::string_view kOidSha256WithRsa("\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x01\x0B", 11);
 constexpr std::string_view kOidEcdsaWithSha256("\x06\x08\x2A\x86\x48\xCE\x3D\x04\x03\x02", 10);
+constexpr std::string_view kOidSignatureTimeStampToken(
+    "\x06\x0B\x2A\x86\x48\x86\xF7\x0D\x01\x09\x10\x02\x0E", 13);
 constexpr std::string_view kDerNull("\x05\x00", 2);
 
 template <typename T, void (*Free)(T*)>
@@ -188,6 +190,10 @@ PdfSigningKey::PdfSigningKey(std::string_view pkcs12, std::string_view password,
 PdfSigningKey::~PdfSigningKey() = default;
 
 std::string PdfSigningKey::SignDigest(std::string_view digest) const {
+  return SignDigest(digest, Stamp());
+}
+
+std::string PdfSigningKey::SignDigest(std::string_view digest, const Stamp& stamp) const {
   const Material& m = *material_;
   // The signed attributes, a DER SET OF: sorted by their encodings.
   std::vector<std::string> attributes{
@@ -216,12 +222,17 @@ std::string PdfSigningKey::SignDigest(std::string_view digest) const {
     throw BillprintError("Cannot sign the PDF document");
   }
   signature.resize(size);
+  // The unsigned attributes ([1]): the time stamp, when there is one.
+  const std::string unsignedAttributes =
+      stamp ? DerElement(0xA1, DerSequence(std::string(kOidSignatureTimeStampToken) +
+                                           DerSet(stamp(signature))))
+            : std::string();
 
   const std::string version1("\x02\x01\x01", 3);
   const std::string sha256 = DerSequence(kOidSha256);
   const std::string signerInfo = DerSequence(
       version1 + DerSequence(m.issuerAndSerial) + sha256 + DerElement(0xA0, attributesContent) +
-      m.signatureAlgorithm + DerElement(kDerOctetString, signature));
+      m.signatureAlgorithm + DerElement(kDerOctetString, signature) + unsignedAttributes);
   const std::string signedData =
       DerSequence(version1 + DerSet(sha256) + DerSequence(kOidData) +
                   DerElement(0xA0, m.certificatesDer) + DerSet(signerInfo));

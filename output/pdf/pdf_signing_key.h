@@ -7,6 +7,7 @@
 // message-digest and signing-certificate-v2, no signing time (a PAdES
 // signature's time is the signature dictionary's /M). RSA keys of 2048 bits
 // and more, and ECDSA keys on P-256.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ class PdfSigningKey {
   // The DER of a CMS SignedData (ContentInfo) signing a detached content
   // whose SHA-256 digest is given. Throws BillprintError.
   std::string SignDigest(std::string_view digest) const;
+  // Given the SignerInfo's signature value, an RFC 3161 time-stamp token
+  // (DER) over it, or a BillprintError.
+  using Stamp = std::function<std::string(std::string_view signatureValue)>;
+  // The same with the signature time-stamped (PAdES baseline B-T): stamp's
+  // token as the unsigned attribute signature-time-stamp-token.
+  std::string SignDigest(std::string_view digest, const Stamp& stamp) const;
 
  private:
   struct Material;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "common/billprint_error.h"
@@ -49,6 +51,16 @@ std::uint32_t CheckSum(std::string_view data) {
   };
   std::uint32_t sum = 0;
   std::size_t i = 0;
+  // Two big-endian words at a time: the sum is taken modulo 2^32, so the
+  // high and low halves of a byte-swapped 64-bit load add up alike.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= data.size(); i += 8) {
+      std::uint64_t pair;
+      std::memcpy(&pair, data.data() + i, 8);
+      pair = __builtin_bswap64(pair);
+      sum += static_cast<std::uint32_t>(pair >> 32) + static_cast<std::uint32_t>(pair);
+    }
+  }
   for (; i + 4 <= data.size(); i += 4) {
     sum += byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
   }

@@ -79,10 +79,28 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
-                {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
-                 "--index", "--metrics", "--date", "--from", "--delimiter", "--quote",
-                 "--password-field", "--passwords", "--owner-password-file", "--sign-key",
-                 "--sign-key-password-file", "--seal-image", "--seal-at", "--seal-pages"},
+                {"--out",
+                 "--jobs",
+                 "--job-timeout",
+                 "--shard",
+                 "--report",
+                 "--append-report",
+                 "--index",
+                 "--metrics",
+                 "--date",
+                 "--from",
+                 "--delimiter",
+                 "--quote",
+                 "--password-field",
+                 "--passwords",
+                 "--owner-password-file",
+                 "--sign-key",
+                 "--sign-key-password-file",
+                 "--seal-image",
+                 "--seal-at",
+                 "--seal-pages",
+                 "--timestamp-url",
+                 "--timestamp-timeout"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;

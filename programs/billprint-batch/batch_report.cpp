@@ -83,6 +83,7 @@ void BatchReport::Add(const JobOutcome& outcome) {
     if (encrypted_ && written) line += ", \"encrypted\": true";
     if (!signedBy_.empty() && written) {
       line += ", \"signed\": true, \"certificate_sha256\": \"" + signedBy_ + "\"";
+      if (timestamped_) line += ", \"timestamp\": true";
     }
     if (sealPictureOnly_ && written) {
       line += ", \"signed\": false, \"seal\": \"picture only\"";

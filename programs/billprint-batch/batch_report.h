@@ -56,6 +56,9 @@ class BatchReport {
   // The run signs its PDF files with the certificate of this SHA-256
   // fingerprint (hexadecimal): each statement written says so.
   void SetSigned(std::string fingerprint) { signedBy_ = std::move(fingerprint); }
+  // The run's signatures are time-stamped: each statement written says so
+  // ("timestamp": true); a statement whose stamp failed is a failed job.
+  void SetTimestamped(bool timestamped) { timestamped_ = timestamped; }
   // The run draws the seal's picture without signing: each statement
   // written says that it shows the picture alone (a picture is no seal).
   void SetSealPictureOnly(bool only) { sealPictureOnly_ = only; }
@@ -75,6 +78,7 @@ class BatchReport {
   bool terminal_ = false;
   bool encrypted_ = false;
   std::string signedBy_;  // empty: unsigned
+  bool timestamped_ = false;
   bool sealPictureOnly_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastProgress_{};

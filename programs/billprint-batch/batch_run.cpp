@@ -189,6 +189,7 @@ int RunBatch(const BatchOptions& options) {
     report.emplace(options.reportPath, options.appendReport);
     report->SetEncrypted(pdfForm->Encrypts());
     report->SetSigned(pdfForm->SigningFingerprint());
+    report->SetTimestamped(pdfForm->TimeStamps());
     report->SetSealPictureOnly(pdfForm->DrawsSeal() && !pdfForm->Signs());
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "billprint-batch: %s\n", usage.what());

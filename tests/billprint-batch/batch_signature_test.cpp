@@ -5,15 +5,20 @@
 // file, for RSA and ECDSA keys, in the clear and encrypted; one byte changed
 // breaks it; a key that cannot be used stops the run before any statement;
 // no key or password on any output of a run or in any process's command
-// line or environment.
+// line or environment; the processes that hold the key are not dumpable.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "programs/billprint-batch/batch_exit_status.h"
 #include "tests/billprint-batch/batch_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/job_header.h"
 
 namespace billprint::testing {
@@ -264,6 +269,85 @@ TEST_F(SignatureTest, ABatchOf200SignedStatementsShowsNoSecret) {
   EXPECT_THAT(everything, Not(HasSubstr("Stmt-pw-")));
   const std::string pkcs12 = ReadFile(Key("ec"));
   EXPECT_THAT(everything, Not(HasSubstr(pkcs12.substr(pkcs12.size() / 2, 32))));
+}
+
+// The children of a process (its threads' children together).
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::istringstream list(
+      ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// The owner of a process's /proc files: the process's own user while it is
+// dumpable, root once it is not (the kernel's rule for /proc/PID).
+uid_t ProcOwner(pid_t pid) {
+  struct stat status {};
+  if (stat(("/proc/" + std::to_string(pid) + "/environ").c_str(), &status) != 0) return -1;
+  return status.st_uid;
+}
+
+// A run of an unprivileged user (so that the kernel's rule can be seen from
+// root): billprint-batch and its workers, holding the key while they wait
+// for the end of the job list (a FIFO), are not dumpable; no core file or other
+// process of the user's (ptrace, /proc/PID/mem or environ) can read the key.
+TEST_F(SignatureTest, TheProcessesHoldingTheKeyAreNotDumpable) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root to run the batch as another user";
+  constexpr uid_t kNobody = 65534;
+  TempFolder own;  // the run's files, the nobody user's
+  ASSERT_EQ(chown(own.Path().c_str(), kNobody, kNobody), 0);
+  const std::string key = own.File("ec.p12");
+  const std::string password = own.File("ec.pw");
+  const std::string list = own.File("jobs.fifo");
+  const std::string job = own.File("a.job");
+  WriteFile(key, ReadFile(Key("ec")));
+  WriteFile(password, ReadFile(PasswordFile("ec")));
+  WriteFile(job, ReadFile(kExample));
+  ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+  for (const std::string& file : {key, password, list, job}) {
+    ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  }
+  std::vector<uid_t> owners;
+  std::vector<pid_t> looked;
+  ProgramRun run;
+  run.program = kBatch;
+  run.args = {"--out", own.Path() + "/out",        "--jobs", "2",      "--sign-key",
+              key,     "--sign-key-password-file", password, "--from", list};
+  run.asNobody = true;
+  run.started = [&](pid_t pid) {
+    // The list is opened once the key is read and the workers started.
+    int fd = -1;
+    WaitFor([&] { return (fd = open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+            std::chrono::seconds(60));
+    if (fd < 0) return;
+    // A job, and the list kept open: the run and its worker stay.
+    const std::string line = job + "\n";
+    EXPECT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    WaitFor([&] { return !ChildrenOf(pid).empty(); }, std::chrono::seconds(60));
+    looked.push_back(pid);
+    for (const pid_t worker : ChildrenOf(pid)) looked.push_back(worker);
+    for (const pid_t process : looked) owners.push_back(ProcOwner(process));
+    close(fd);
+  };
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.status, kBatchExitDone) << result.standardError;
+  EXPECT_TRUE(FileExists(own.Path() + "/out/a.pdf"));
+  ASSERT_GE(looked.size(), 2U) << "the batch and its worker";
+  for (std::size_t i = 0; i < looked.size(); ++i) {
+    EXPECT_EQ(owners[i], 0U) << "process " << looked[i] << " is dumpable";
+  }
+  // The same user's run without a key is dumpable: the rule is seen.
+  ProgramRun plain = run;
+  plain.args = {"--out", own.Path() + "/plain", "--jobs", "1", "--from", list};
+  owners.clear();
+  looked.clear();
+  plain.started = run.started;
+  const ProgramResult plainResult = RunProgram(plain);
+  ASSERT_EQ(plainResult.status, kBatchExitDone) << plainResult.standardError;
+  ASSERT_FALSE(owners.empty());
+  EXPECT_EQ(owners.front(), kNobody);
 }
 
 // The seal's picture without a key is said to be a picture only; with the

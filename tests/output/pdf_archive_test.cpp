@@ -3,8 +3,10 @@
 // be checked with qpdf and poppler. XMP metadata naming part 2 and
 // conformance B and agreeing with the Info dictionary, an sRGB output
 // intent with its ICC profile embedded, every font embedded, no encryption,
-// no transparency, a document ID, and a file qpdf finds clean; signed
-// (--sign-key, a test CA's RSA key) as well as unsigned.
+// transparency only as PDF/A-2 allows it and only where we draw it (the
+// seal's soft mask), a document ID, and a file qpdf finds clean; signed
+// (--sign-key, a test CA's RSA key) as well as unsigned, with and without
+// the seal's picture.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@ std::string Find(const std::string& text, const std::string& pattern) {
 struct ArchiveCase {
   const char* fixture;
   bool signs;
+  bool seal = false;  // --seal-image with the transparent test seal
 };
 
 class PdfArchiveTest : public ::testing::TestWithParam<ArchiveCase> {};
@@ -58,6 +61,7 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
     args.insert(args.end(),
                 {"--sign-key", keys.File("rsa.p12"), "--sign-key-password-file", password});
   }
+  if (GetParam().seal) args.insert(args.end(), {"--seal-image", kFixtures + "/seal.png"});
   args.push_back(kFixtures + "/" + GetParam().fixture);
   const CommandResult run = testing::RunCommand(kRender, args);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -142,22 +146,49 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   }
   EXPECT_GE(fontRows, 1) << fonts;
 
-  // No transparency anywhere: no group, soft mask or constant alpha below 1.
+  // Transparency only as PDF/A-2 allows it (ISO 19005-2, 6.2.10 and 6.2.8),
+  // and only what the writer draws: an image's soft mask (/SMask naming a
+  // DeviceGray image that has no mask of its own), never a soft mask in a
+  // graphics state, a group, a constant alpha or a blend mode; no image is
+  // interpolated. The document's output intent (checked above) is the
+  // blending colour space, so pages need no transparency group.
   const std::string qdf = folder.File("qdf.pdf");
   Qpdf({"--qdf", "--object-streams=disable", pdf, qdf});
   const std::string expanded = ReadFile(qdf);
-  for (const char* key : {"/Group", "/SMask", "/Transparency", "/CA ", "/ca ", "/BM "}) {
+  for (const char* key : {"/Group", "/Transparency", "/CA ", "/ca ", "/BM ", "/Interpolate true"}) {
     EXPECT_THAT(expanded, Not(HasSubstr(key)));
   }
   EXPECT_THAT(expanded, Not(HasSubstr(" gs\n")));
+  int softMasks = 0;
+  for (std::size_t at = expanded.find("/SMask"); at != std::string::npos;
+       at = expanded.find("/SMask", at + 1)) {
+    ++softMasks;
+    const std::size_t objectAt = expanded.rfind(" 0 obj\n", at);
+    ASSERT_NE(objectAt, std::string::npos);
+    const std::string owner = expanded.substr(expanded.rfind('\n', objectAt) + 1,
+                                              objectAt - expanded.rfind('\n', objectAt) - 1);
+    const std::string image = Qpdf({"--show-object=" + owner, qdf});  // numbered as in qdf
+    EXPECT_THAT(image, HasSubstr("/Subtype /Image")) << image;
+    EXPECT_THAT(image, HasSubstr("/ColorSpace /DeviceRGB")) << image;
+    const std::string maskNumber = Find(image, R"(/SMask (\d+) 0 R)");
+    ASSERT_FALSE(maskNumber.empty()) << image;
+    const std::string mask = Qpdf({"--show-object=" + maskNumber, qdf});
+    EXPECT_THAT(mask, HasSubstr("/Subtype /Image")) << mask;
+    EXPECT_THAT(mask, HasSubstr("/ColorSpace /DeviceGray")) << mask;
+    EXPECT_THAT(mask, Not(HasSubstr("/SMask"))) << mask;
+    EXPECT_THAT(mask, Not(HasSubstr("/Mask"))) << mask;
+  }
+  EXPECT_EQ(softMasks, GetParam().seal ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PdfArchiveTest,
                          ::testing::Values(ArchiveCase{"two-page-statement.job", false},
                                            ArchiveCase{"small-statement.job", false},
-                                           ArchiveCase{"two-page-statement.job", true}),
+                                           ArchiveCase{"two-page-statement.job", true},
+                                           ArchiveCase{"two-page-statement.job", true, true}),
                          [](const ::testing::TestParamInfo<ArchiveCase>& param) {
                            return std::string(param.param.signs ? "Signed" : "") +
+                                  (param.param.seal ? "Sealed" : "") +
                                   (std::string(param.param.fixture) == "small-statement.job"
                                        ? "Small"
                                        : "TwoPage");

@@ -31,8 +31,8 @@ TEST(CutGbk, NeverKeepsHalfADoubleByteCharacter) {
   const Case cases[] = {
       {"abcdef", 4, "abcd"},
       {"abc", 4, "abc"},
-      {"abc" + zhong, 4, "abc"},           // the character crosses the cut: dropped whole
-      {"ab" + zhong, 4, "ab" + zhong},     // the character ends at the cut
+      {"abc" + zhong, 4, "abc"},        // the character crosses the cut: dropped whole
+      {"ab" + zhong, 4, "ab" + zhong},  // the character ends at the cut
       {zhong + zhong + "x", 3, zhong},
       {"", 5, ""},
       {"abc", 0, ""},
@@ -60,6 +60,34 @@ TEST(FindGbk, ATrailByteNeverBeginsAMatch) {
   const std::string four = "\x81\x35\xF4\x37";
   EXPECT_EQ(FindGbk(four + "5", "5"), 5u);
   EXPECT_EQ(FindGbk(four, "\xF4\x37"), 0u);
+}
+
+// The find as a reader follows it: character by character from the start.
+std::size_t FindGbkCharacterByCharacter(std::string_view text, std::string_view pattern) {
+  if (pattern.empty() || pattern.size() > text.size()) return 0;
+  for (std::size_t i = 0; i + pattern.size() <= text.size(); i += GbkCharLength(text, i)) {
+    if (text.substr(i, pattern.size()) == pattern) return i + 1;
+  }
+  return 0;
+}
+
+TEST(FindGbk, LongRunsOfSingleBytesAgreeWithACharacterByCharacterFind) {
+  // Words of eight bytes are stepped over whole: the pattern, a double-byte
+  // character (whose trail byte may look like the pattern) and a four-byte
+  // one placed at every offset of runs longer than a word.
+  const std::string pieces[] = {",",   "\x81,", "\xB0\xA1", "\x81\x35\xF4\x37",
+                                ",\"", "\xFF",  "\x80"};
+  for (const std::string& piece : pieces) {
+    for (std::size_t before = 0; before < 20; ++before) {
+      for (std::size_t after = 0; after < 12; ++after) {
+        const std::string text = std::string(before, 'a') + piece + std::string(after, '7') + ",x";
+        for (const std::string_view pattern : {",", ",\"", "7,", "a"}) {
+          EXPECT_EQ(FindGbk(text, pattern), FindGbkCharacterByCharacter(text, pattern))
+              << before << " " << after << " " << pattern;
+        }
+      }
+    }
+  }
 }
 
 TEST(FormatDashedDate, SplitsYearMonthDay) {
