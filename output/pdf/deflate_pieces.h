@@ -20,11 +20,6 @@ struct DeflatePiece {
   std::uint32_t adler = 1;  // their Adler-32
 };
 
-// data compressed as a piece, at zlib's level (1..9); kept compressors are
-// reused, so a piece costs no allocation. Throws BillprintError ("Out of
-// memory") when no compressor can be made.
-DeflatePiece CompressPiece(std::string_view data, int level);
-
 class JoinedDeflate {
  public:
   // reserve: the bytes of the pieces to come, if known.

@@ -21,6 +21,26 @@
 namespace billprint {
 namespace {
 
+// data as a piece made by zlib (a sync flush after a fresh start): a piece
+// of another coder's, joined beside the shared code's block.
+DeflatePiece ZlibPiece(std::string_view data) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  DeflatePiece piece;
+  piece.size = data.size();
+  piece.adler = static_cast<std::uint32_t>(
+      adler32_z(1, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  piece.deflated.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(piece.deflated.data());
+  stream.avail_out = static_cast<uInt>(piece.deflated.size());
+  EXPECT_EQ(deflate(&stream, Z_SYNC_FLUSH), Z_OK);
+  piece.deflated.resize(piece.deflated.size() - stream.avail_out);
+  deflateEnd(&stream);
+  return piece;
+}
+
 // A zlib stream inflated whole, its Adler-32 checked; "not zlib" when it is
 // not one stream that ends where the bytes end.
 std::string Inflate(const std::string& stream, std::size_t expected) {
@@ -83,9 +103,9 @@ TEST_P(SharedCodeBlock, InflatesToThePiecesJoined) {
     expected += GetParam().pieces[n];
   }
   JoinedDeflate joined;
-  joined.Append(CompressPiece("before the block", 6));
+  joined.Append(ZlibPiece("before the block"));
   joined.Append(code.Block(parts));
-  joined.Append(CompressPiece("after it", 6));
+  joined.Append(ZlibPiece("after it"));
   EXPECT_TRUE(Inflate(joined.Finish(), expected.size() + 24) ==
               "before the block" + expected + "after it");
 }
