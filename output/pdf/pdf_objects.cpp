@@ -167,6 +167,9 @@ void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt
     std::memcpy(buffer_.data() + byteRangeAt + i * kRangeNumberWidth, number,
                 static_cast<std::size_t>(size));
   }
+  // The file's own digest goes on from the same bytes once the signature
+  // is in place.
+  Sha256 file = digest_->Copy();
   digest_->Update(std::string_view(buffer_).substr(0, contentsAt));
   digest_->Update(std::string_view(buffer_).substr(contentsEnd));
   const std::string der = signature.sign(digest_->Digest());
@@ -180,6 +183,8 @@ void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt
     *at++ = kHex[byte >> 4];
     *at++ = kHex[byte & 15];
   }
+  file.Update(buffer_);
+  signedFileSha256_ = file.HexDigest();
 }
 
 void PdfObjects::EndFile(int root, int info, std::string_view idHex) {

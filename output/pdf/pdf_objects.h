@@ -62,6 +62,10 @@ class PdfObjects {
   // first object is written.
   void Finish(int root, int info, std::string_view idHex, const PdfSignatureSlot& signature);
   void HashAsWritten();
+  // After the signed Finish: the SHA-256 (hexadecimal) of the whole file as
+  // written, the signature in it. The bytes before the signature's end are
+  // digested once for both.
+  const std::string& SignedFileSha256() const { return signedFileSha256_; }
 
  private:
   void Begin(int number);
@@ -78,6 +82,7 @@ class PdfObjects {
   std::string buffer_;
   std::unique_ptr<Sha256> digest_;  // of what went to the sink, when signing
   bool holding_ = false;            // the signed end: nothing goes before it is whole
+  std::string signedFileSha256_;
   std::string deflated_;
   std::uint64_t flushed_ = 0;              // bytes already given to the sink
   std::vector<std::uint64_t> offsets_{0};  // object 0 is the free list's head

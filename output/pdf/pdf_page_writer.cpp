@@ -71,7 +71,8 @@ struct PdfPageWriter::State {
         callerBuffer(buffer),
         form(std::move(documentForm)),
         encryption(form.passwords ? std::make_unique<PdfEncryption>(*form.passwords) : nullptr),
-        digest(form.digest ? std::make_unique<billprint::Sha256>() : nullptr),
+        // A signed document's digest comes from the signature's own.
+        digest(form.digest && !form.signingKey ? std::make_unique<billprint::Sha256>() : nullptr),
         objects([this](std::string_view bytes) { Put(bytes); }, encryption.get()),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
@@ -233,6 +234,7 @@ struct PdfPageWriter::State {
     }
     WipePlainText();
     if (digest) sha256 = digest->HexDigest();
+    if (form.digest && signatureField != 0) sha256 = objects.SignedFileSha256();
   }
 
   // The signature's objects are numbered before any page names them; the

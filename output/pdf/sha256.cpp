@@ -35,11 +35,21 @@ struct Sha256::Context {
 Sha256::Sha256() : context_(std::make_unique<Context>()) { context_->Start(); }
 
 Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::Update(std::string_view bytes) {
   if (EVP_DigestUpdate(context_->md, bytes.data(), bytes.size()) != 1) {
     throw BillprintError("Cannot compute SHA-256");
   }
+}
+
+Sha256 Sha256::Copy() const {
+  Sha256 copy;
+  if (EVP_MD_CTX_copy_ex(copy.context_->md, context_->md) != 1) {
+    throw BillprintError("Cannot compute SHA-256");
+  }
+  return copy;
 }
 
 std::string Sha256::Digest() {

@@ -16,8 +16,12 @@ class Sha256 {
   ~Sha256();
   Sha256(const Sha256&) = delete;
   Sha256& operator=(const Sha256&) = delete;
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
 
   void Update(std::string_view bytes);
+  // A second digest that goes on from everything given so far.
+  Sha256 Copy() const;
   // The digest of everything given so far, as 32 bytes or as hexadecimal
   // digits; the object starts again after it.
   std::string Digest();

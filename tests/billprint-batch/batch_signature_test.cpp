@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "programs/billprint-batch/batch_exit_status.h"
@@ -121,6 +122,34 @@ TEST_P(SignatureKeyTest, AStatementIsSignedValidTrustedAndWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SignatureKeyTest, ::testing::Values("rsa", "ec"));
 
+// Each report line's sha256 against sha256sum of its file: a signed file's
+// digest is taken on from the signature's own.
+void ExpectReportDigestsOnDisk(const std::string& report, std::size_t statements) {
+  const auto byJob = ReportByJob(report);
+  ASSERT_EQ(byJob.size(), statements) << report;
+  for (const auto& [job, line] : byJob) {
+    std::smatch pdf;
+    std::smatch sha;
+    ASSERT_TRUE(std::regex_search(line, pdf, std::regex(R"re("pdf": "([^"]*)")re"))) << line;
+    ASSERT_TRUE(std::regex_search(line, sha, std::regex(R"re("sha256": "([0-9a-f]{64})")re")))
+        << line;
+    const CommandResult sum = RunCommand("sha256sum", {pdf[1].str()});
+    EXPECT_EQ(sum.out.substr(0, 64), sha[1].str()) << line;
+  }
+}
+
+TEST_P(SignatureKeyTest, EachReportLineTellsTheSignedFilesDigest) {
+  TempFolder jobs;
+  TempFolder out;
+  GoodJobs(jobs, 3);
+  std::vector<std::string> args = {"--out", out.Path(), "--report", "-"};
+  for (const std::string& arg : SignArgs(GetParam())) args.push_back(arg);
+  args.push_back(jobs.Path());
+  const CommandResult run = RunCommand(kBatch, args);
+  ASSERT_EQ(run.status, kBatchExitDone) << run.err;
+  ExpectReportDigestsOnDisk(run.out, 3);
+}
+
 TEST_F(SignatureTest, OneByteChangedIsADigestMismatch) {
   TempFolder out;
   const std::string pdf = out.File("a.pdf");
@@ -208,6 +237,7 @@ TEST_F(SignatureTest, SignedAndEncryptedVerifiesWithThePassword) {
   ExpectSoundSignature(PdfSig(pdf, "Stmt-pw-1001"), "rsa");
   EXPECT_THAT(RunCommand("qpdf", {"--check", "--password=Stmt-pw-1001", pdf}).out,
               HasSubstr("No syntax or stream encoding errors found"));
+  ExpectReportDigestsOnDisk(run.out, 1);
 }
 
 // 200 statements on two workers: every one signed and said so with the
