@@ -142,6 +142,7 @@ SecretText ReadSecretFile(const std::string& path, const std::string& what) {
 StatementPasswords::StatementPasswords(const PdfFormOptions& options)
     : encrypts_(options.Encrypts()),
       archival_(options.pdfa),
+      tagged_(!options.untagged),
       passwordField_(options.passwordField) {
   if (!options.signKeyPath.empty()) LoadSigningKey(options);
   if (!options.sealImagePath.empty()) {
@@ -234,6 +235,7 @@ std::string StatementPasswords::SigningFingerprint() const {
 PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   PdfForm form;
   form.archival = archival_;
+  form.tagged = tagged_;
   form.signingKey = signingKey_;
   if (seal_) {
     form.seal = seal_;

@@ -13,7 +13,7 @@ const char kBatchUsage[] =
     "                       [--append-report FILE|-] [--index FILE] [--metrics FILE]\n"
     "                       [--force] [--job-timeout S]\n"
     "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
-    "                       [--pdfa | --password-field N | --passwords FILE]\n"
+    "                       [--untagged] [--pdfa | --password-field N | --passwords FILE]\n"
     "                       [--owner-password-file FILE] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
     "       billprint-batch -h | --help | -V | --version\n"
@@ -78,11 +78,27 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
-                {"--out", "--jobs", "--job-timeout", "--shard", "--report", "--append-report",
-                 "--index", "--metrics", "--date", "--from", "--delimiter", "--quote",
-                 "--password-field", "--passwords", "--owner-password-file", "--sign-key",
-                 "--sign-key-password-file", "--seal-image", "--seal-at", "--seal-pages"},
+  ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa", "--untagged"},
+                {"--out",
+                 "--jobs",
+                 "--job-timeout",
+                 "--shard",
+                 "--report",
+                 "--append-report",
+                 "--index",
+                 "--metrics",
+                 "--date",
+                 "--from",
+                 "--delimiter",
+                 "--quote",
+                 "--password-field",
+                 "--passwords",
+                 "--owner-password-file",
+                 "--sign-key",
+                 "--sign-key-password-file",
+                 "--seal-image",
+                 "--seal-at",
+                 "--seal-pages"},
                 [&](const CommandArgument& argument) {
                   const std::string& name = argument.name;
                   const std::string& value = argument.value;

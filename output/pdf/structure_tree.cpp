@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "output/pdf/structure_tree.h"
+
+#include "output/pdf/pdf_objects.h"
+#include "output/pdf/pdf_syntax.h"
+
+namespace billprint {
+namespace {
+
+void AppendReference(std::string& out, int number) {
+  AppendPdfInteger(out, number);
+  out += " 0 R";
+}
+
+}  // namespace
+
+StructureTree::StructureTree(PdfObjects& objects) : objects_(objects) {}
+
+int StructureTree::BeginPage(int pageObject) {
+  // Numbered with the first page: the document's fixed objects come first.
+  if (root_ == 0) {
+    root_ = objects_.Reserve();
+    document_ = objects_.Reserve();
+  }
+  page_ = pageObject;
+  owners_.clear();
+  newBand_ = true;
+  return static_cast<int>(pageArrays_.size());
+}
+
+void StructureTree::EndPage() {
+  const int array = objects_.Reserve();
+  std::string body = "[";
+  for (std::size_t i = 0; i < owners_.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendReference(body, owners_[i]);
+  }
+  body += ']';
+  objects_.WritePacked(array, body);
+  pageArrays_.push_back(array);
+  placed_ = nullptr;
+}
+
+StructureTree::Element StructureTree::NewElement(std::string_view type, int parent) {
+  Element element;
+  element.number = objects_.Reserve();
+  element.type = type;
+  element.parent = parent;
+  return element;
+}
+
+// /K is the MCID alone when the content is on the element's page (/Pg, the
+// page of its first piece), a marked-content reference when it is not.
+void StructureTree::WriteElement(const Element& element, std::string_view attributes) {
+  std::string body = "<</S/";
+  body += element.type;
+  body += "/P ";
+  AppendReference(body, element.parent);
+  body += attributes;
+  if (!element.content.empty()) {
+    const int page = element.content.front().page;
+    body += "/Pg ";
+    AppendReference(body, page);
+    body += "/K";
+    if (element.content.size() > 1) body += '[';
+    for (std::size_t i = 0; i < element.content.size(); ++i) {
+      const Content& piece = element.content[i];
+      if (i > 0) body += ' ';
+      if (piece.page == page) {
+        if (element.content.size() == 1) body += ' ';
+        AppendPdfInteger(body, piece.mcid);
+      } else {
+        body += "<</Type/MCR/Pg ";
+        AppendReference(body, piece.page);
+        body += "/MCID ";
+        AppendPdfInteger(body, piece.mcid);
+        body += ">>";
+      }
+    }
+    if (element.content.size() > 1) body += ']';
+  }
+  body += ">>";
+  objects_.WritePacked(element.number, body);
+}
+
+void StructureTree::CloseText() {
+  if (text_.number == 0) return;
+  WriteElement(text_);
+  text_ = Element{};
+}
+
+void StructureTree::CloseRow() {
+  if (row_.number == 0) return;
+  // Every row as wide as the widest: a cell that printed nothing is an
+  // empty one.
+  if (row_.cells.size() < table_.columns) Cell(row_.header, table_.columns - 1);
+  std::string body = "<</S/TR/P ";
+  AppendReference(body, table_.number);
+  body += "/K[";
+  for (std::size_t i = 0; i < row_.cells.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendReference(body, row_.cells[i].number);
+  }
+  body += "]>>";
+  objects_.WritePacked(row_.number, body);
+  for (const Element& cell : row_.cells) {
+    WriteElement(cell, row_.header ? "/A<</O/Table/Scope/Column>>" : "");
+  }
+  table_.rows.push_back(row_.number);
+  row_ = Row{};
+}
+
+void StructureTree::CloseTable() {
+  if (table_.number == 0) return;
+  CloseRow();
+  std::string body = "<</S/Table/P ";
+  AppendReference(body, document_);
+  body += "/K[";
+  for (std::size_t i = 0; i < table_.rows.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendReference(body, table_.rows[i]);
+  }
+  body += "]>>";
+  objects_.WritePacked(table_.number, body);
+  table_ = Table{};
+}
+
+StructureTree::Element& StructureTree::Cell(bool header, std::size_t column) {
+  while (row_.cells.size() <= column) {
+    row_.cells.push_back(NewElement(header ? "TH" : "TD", row_.number));
+  }
+  if (row_.cells.size() > table_.columns) table_.columns = row_.cells.size();
+  return row_.cells[column];
+}
+
+Role StructureTree::Place(const DrawItem& item) {
+  const Role role = RoleOf(item.kind, Role::Auto, item.role);
+  placed_ = nullptr;
+  if (item.bandStart) newBand_ = true;
+  switch (role) {
+    case Role::Auto:
+    case Role::Layout:
+    case Role::Pagination:
+      return role == Role::Pagination ? Role::Pagination : Role::Layout;
+    case Role::Heading:
+    case Role::Paragraph:
+    case Role::ParagraphMore:
+      if (role != Role::ParagraphMore || text_.number == 0) {
+        CloseTable();
+        CloseText();
+        text_ = NewElement(role == Role::Heading ? "H1" : "P", document_);
+        documentKids_.push_back(text_.number);
+      }
+      placed_ = &text_;
+      return role;
+    case Role::HeaderCell:
+    case Role::Cell: {
+      const bool header = role == Role::HeaderCell;
+      CloseText();
+      // A header row after rows of data starts another table.
+      if (header && table_.bodyRows) CloseTable();
+      if (table_.number == 0) {
+        table_.number = objects_.Reserve();
+        documentKids_.push_back(table_.number);
+        newBand_ = true;
+      }
+      // A band printed is a row; so is a cell whose place is taken.
+      if (newBand_ || row_.number == 0 || row_.header != header ||
+          (item.column < row_.cells.size() && !row_.cells[item.column].content.empty())) {
+        CloseRow();
+        row_.number = objects_.Reserve();
+        row_.header = header;
+      }
+      newBand_ = false;
+      if (!header) table_.bodyRows = true;
+      placed_ = &Cell(header, item.column);
+      return role;
+    }
+  }
+  return Role::Layout;
+}
+
+void StructureTree::OpenContent(std::string& out) {
+  if (placed_ == nullptr) return;
+  const int mcid = static_cast<int>(owners_.size());
+  owners_.push_back(placed_->number);
+  placed_->content.push_back(Content{page_, mcid});
+  out += '/';
+  out += placed_->type;
+  out += "<</MCID ";
+  AppendPdfInteger(out, mcid);
+  out += ">>BDC\n";
+}
+
+std::string StructureTree::Finish() {
+  CloseText();
+  CloseTable();
+  std::string body = "<</S/Document/P ";
+  AppendReference(body, root_);
+  body += "/K[";
+  for (std::size_t i = 0; i < documentKids_.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendReference(body, documentKids_[i]);
+  }
+  body += "]>>";
+  objects_.WritePacked(document_, body);
+  const int parentTree = objects_.Reserve();
+  body = "<</Nums[";
+  for (std::size_t i = 0; i < pageArrays_.size(); ++i) {
+    if (i > 0) body += ' ';
+    AppendPdfInteger(body, static_cast<long long>(i));
+    body += ' ';
+    AppendReference(body, pageArrays_[i]);
+  }
+  body += "]>>";
+  objects_.WritePacked(parentTree, body);
+  body = "<</Type/StructTreeRoot/K ";
+  AppendReference(body, document_);
+  body += "/ParentTree ";
+  AppendReference(body, parentTree);
+  body += "/ParentTreeNextKey ";
+  AppendPdfInteger(body, static_cast<long long>(pageArrays_.size()));
+  body += ">>";
+  objects_.WritePacked(root_, body);
+  std::string entries = "/StructTreeRoot ";
+  AppendReference(entries, root_);
+  entries += "/MarkInfo<</Marked true>>";
+  return entries;
+}
+
+}  // namespace billprint
