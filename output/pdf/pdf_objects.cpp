@@ -26,15 +26,13 @@ constexpr std::size_t kRangeNumberWidth = 12;
 constexpr std::size_t kPackObjects = 1000;
 // The offset noted for a packed object.
 constexpr std::uint64_t kPacked = ~std::uint64_t{0};
-// Object streams and the cross-reference stream are small and alike from
-// object to object: compressed harder than pages, at little cost.
-constexpr int kPackLevel = 12;
 
 // A cross-reference stream's field, big-endian, width bytes.
-void AppendField(std::string& out, std::uint64_t value, int width) {
+char* PutField(char* at, std::uint64_t value, int width) {
   for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
-    out += static_cast<char>(value >> shift & 0xFF);
+    *at++ = static_cast<char>(value >> shift & 0xFF);
   }
+  return at;
 }
 
 }  // namespace
@@ -117,7 +115,7 @@ void PdfObjects::WritePack() {
   dictionary += "/First ";
   AppendPdfInteger(dictionary, static_cast<long long>(packHeader_.size()));
   packHeader_ += packBodies_;
-  WriteDeflated(stream, packHeader_, dictionary, kPackLevel);
+  WriteStream(stream, packHeader_, dictionary);
   packHeader_.clear();
   packBodies_.clear();
   packNumbers_.clear();
@@ -142,18 +140,13 @@ void PdfObjects::AppendStream(std::string_view data, std::string_view dictionary
 }
 
 void PdfObjects::WriteStream(int number, std::string_view data, std::string_view dictionary) {
-  WriteDeflated(number, data, dictionary, kPdfDeflateLevel);
-}
-
-void PdfObjects::WriteDeflated(int number, std::string_view data, std::string_view dictionary,
-                               int level) {
   if (encryption_ != nullptr) {
     // The compressed stream is the document in the clear: it never leaves
     // a copy behind as its buffer grows.
     deflated_.clear();
-    ReserveWiping(deflated_, DeflateBound(data.size(), level));
+    ReserveWiping(deflated_, DeflateBound(data.size()));
   }
-  Deflate(data, deflated_, level);
+  Deflate(data, deflated_);
   Begin(number);
   AppendStream(deflated_, dictionary, true);
   End();
@@ -296,31 +289,28 @@ void PdfObjects::AppendCrossReferenceStream(std::string& trailer) {
   packedAt_.resize(offsets_.size());
   const int width = offsets_.back() >> 32 == 0 ? 4 : 8;
   const std::size_t columns = static_cast<std::size_t>(width) + 3;
-  std::string entries;
-  entries.reserve(offsets_.size() * (columns + 1));
-  std::string row;
-  std::string above(columns, '\0');
+  std::string entries(offsets_.size() * (columns + 1), '\0');
+  char row[16] = {};
+  char above[16] = {};
+  char* out = entries.data();
   for (std::size_t i = 0; i < offsets_.size(); ++i) {
-    row.clear();
     if (i == 0) {
-      AppendField(row, 0, 1);
-      AppendField(row, 0, width);
-      AppendField(row, 65535, 2);
+      PutField(PutField(PutField(row, 0, 1), 0, width), 65535, 2);
     } else {
       if (offsets_[i] == 0) throw std::logic_error("a PDF object was never written");
       const bool packed = offsets_[i] == kPacked;
-      AppendField(row, packed ? 2 : 1, 1);
-      AppendField(row, packed ? packedIn_[i] : offsets_[i], width);
-      AppendField(row, packed ? packedAt_[i] : 0, 2);
+      char* at = PutField(row, packed ? 2 : 1, 1);
+      at = PutField(at, packed ? packedIn_[i] : offsets_[i], width);
+      PutField(at, packed ? packedAt_[i] : 0, 2);
     }
-    entries += '\2';  // Up
+    *out++ = '\2';  // Up
     for (std::size_t k = 0; k < columns; ++k) {
-      entries += static_cast<char>(static_cast<unsigned char>(row[k]) -
-                                   static_cast<unsigned char>(above[k]));
+      *out++ = static_cast<char>(static_cast<unsigned char>(row[k]) -
+                                 static_cast<unsigned char>(above[k]));
+      above[k] = row[k];
     }
-    above.swap(row);
   }
-  Deflate(entries, deflated_, kPackLevel);
+  Deflate(entries, deflated_);
   Begin(self);
   buffer_ += "<</Type/XRef/Filter/FlateDecode/Length ";
   AppendPdfInteger(buffer_, static_cast<long long>(deflated_.size()));

@@ -76,7 +76,6 @@ class PdfObjects {
   // A stream's dictionary and data (compressed or not), encrypted when the
   // document is.
   void AppendStream(std::string_view data, std::string_view dictionary, bool deflated);
-  void WriteDeflated(int number, std::string_view data, std::string_view dictionary, int level);
   // Writes the objects packed so far as one object stream.
   void WritePack();
   void AppendCrossReferenceTable();

@@ -226,8 +226,10 @@ struct PdfPageWriter::State {
     const PdfConformance conformance{form.archival, structure != nullptr};
     if (structure) {
       body += structure->Finish();
-      body += "/Lang";
-      AppendPdfTextString(body, kLanguage);
+      // ASCII: a literal string as it is.
+      body += "/Lang(";
+      body += kLanguage;
+      body += ')';
       body += "/ViewerPreferences<</DisplayDocTitle true>>";
     }
     if (form.archival) {

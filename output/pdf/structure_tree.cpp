@@ -30,7 +30,8 @@ int StructureTree::BeginPage(int pageObject) {
 
 void StructureTree::EndPage() {
   const int array = objects_.Reserve();
-  std::string body = "[";
+  std::string& body = body_;
+  body = "[";
   for (std::size_t i = 0; i < owners_.size(); ++i) {
     if (i > 0) body += ' ';
     AppendReference(body, owners_[i]);
@@ -49,35 +50,39 @@ StructureTree::Element StructureTree::NewElement(std::string_view type, int pare
   return element;
 }
 
-// /K is the MCID alone when the content is on the element's page (/Pg, the
-// page of its first piece), a marked-content reference when it is not.
+// A piece of content as /K names it: the MCID alone when it is on the
+// element's page, a marked-content reference when it is not.
+void StructureTree::AppendPiece(const Content& piece, int page) {
+  if (piece.page == page) {
+    AppendPdfInteger(body_, piece.mcid);
+    return;
+  }
+  body_ += "<</Type/MCR/Pg ";
+  AppendReference(body_, piece.page);
+  body_ += "/MCID ";
+  AppendPdfInteger(body_, piece.mcid);
+  body_ += ">>";
+}
+
+// /Pg is the page of the element's first piece of content.
 void StructureTree::WriteElement(const Element& element, std::string_view attributes) {
-  std::string body = "<</S/";
+  std::string& body = body_;
+  body = "<</S/";
   body += element.type;
   body += "/P ";
   AppendReference(body, element.parent);
   body += attributes;
-  if (!element.content.empty()) {
-    const int page = element.content.front().page;
+  if (element.pieces > 0) {
+    const int page = element.first.page;
     body += "/Pg ";
     AppendReference(body, page);
-    body += "/K";
-    if (element.content.size() > 1) body += '[';
-    for (std::size_t i = 0; i < element.content.size(); ++i) {
-      const Content& piece = element.content[i];
-      if (i > 0) body += ' ';
-      if (piece.page == page) {
-        if (element.content.size() == 1) body += ' ';
-        AppendPdfInteger(body, piece.mcid);
-      } else {
-        body += "<</Type/MCR/Pg ";
-        AppendReference(body, piece.page);
-        body += "/MCID ";
-        AppendPdfInteger(body, piece.mcid);
-        body += ">>";
-      }
+    body += element.pieces > 1 ? "/K[" : "/K ";
+    AppendPiece(element.first, page);
+    for (const Content& piece : element.more) {
+      body += ' ';
+      AppendPiece(piece, page);
     }
-    if (element.content.size() > 1) body += ']';
+    if (element.pieces > 1) body += ']';
   }
   body += ">>";
   objects_.WritePacked(element.number, body);
@@ -94,7 +99,8 @@ void StructureTree::CloseRow() {
   // Every row as wide as the widest: a cell that printed nothing is an
   // empty one.
   if (row_.cells.size() < table_.columns) Cell(row_.header, table_.columns - 1);
-  std::string body = "<</S/TR/P ";
+  std::string& body = body_;
+  body = "<</S/TR/P ";
   AppendReference(body, table_.number);
   body += "/K[";
   for (std::size_t i = 0; i < row_.cells.size(); ++i) {
@@ -107,13 +113,16 @@ void StructureTree::CloseRow() {
     WriteElement(cell, row_.header ? "/A<</O/Table/Scope/Column>>" : "");
   }
   table_.rows.push_back(row_.number);
-  row_ = Row{};
+  // The cells' room serves the next row.
+  row_.number = 0;
+  row_.cells.clear();
 }
 
 void StructureTree::CloseTable() {
   if (table_.number == 0) return;
   CloseRow();
-  std::string body = "<</S/Table/P ";
+  std::string& body = body_;
+  body = "<</S/Table/P ";
   AppendReference(body, document_);
   body += "/K[";
   for (std::size_t i = 0; i < table_.rows.size(); ++i) {
@@ -122,12 +131,18 @@ void StructureTree::CloseTable() {
   }
   body += "]>>";
   objects_.WritePacked(table_.number, body);
-  table_ = Table{};
+  table_.number = 0;
+  table_.rows.clear();
+  table_.columns = 0;
+  table_.bodyRows = false;
 }
 
 StructureTree::Element& StructureTree::Cell(bool header, std::size_t column) {
   while (row_.cells.size() <= column) {
-    row_.cells.push_back(NewElement(header ? "TH" : "TD", row_.number));
+    Element& cell = row_.cells.emplace_back();
+    cell.number = objects_.Reserve();
+    cell.type = header ? "TH" : "TD";
+    cell.parent = row_.number;
   }
   if (row_.cells.size() > table_.columns) table_.columns = row_.cells.size();
   return row_.cells[column];
@@ -166,7 +181,7 @@ Role StructureTree::Place(const DrawItem& item) {
       }
       // A band printed is a row; so is a cell whose place is taken.
       if (newBand_ || row_.number == 0 || row_.header != header ||
-          (item.column < row_.cells.size() && !row_.cells[item.column].content.empty())) {
+          (item.column < row_.cells.size() && row_.cells[item.column].pieces > 0)) {
         CloseRow();
         row_.number = objects_.Reserve();
         row_.header = header;
@@ -184,7 +199,7 @@ void StructureTree::OpenContent(std::string& out) {
   if (placed_ == nullptr) return;
   const int mcid = static_cast<int>(owners_.size());
   owners_.push_back(placed_->number);
-  placed_->content.push_back(Content{page_, mcid});
+  placed_->Add(Content{page_, mcid});
   out += '/';
   out += placed_->type;
   out += "<</MCID ";
@@ -195,7 +210,8 @@ void StructureTree::OpenContent(std::string& out) {
 std::string StructureTree::Finish() {
   CloseText();
   CloseTable();
-  std::string body = "<</S/Document/P ";
+  std::string& body = body_;
+  body = "<</S/Document/P ";
   AppendReference(body, root_);
   body += "/K[";
   for (std::size_t i = 0; i < documentKids_.size(); ++i) {

@@ -42,11 +42,22 @@ class StructureTree : public ContentMarks {
     int page;  // the page's object
     int mcid;
   };
+  // Most elements have one piece of content: it is held in place, any
+  // further ones beside it.
   struct Element {
     int number = 0;  // 0: none open
     std::string_view type;
     int parent = 0;
-    std::vector<Content> content;
+    int pieces = 0;
+    Content first{};
+    std::vector<Content> more;
+    void Add(Content piece) {
+      if (pieces++ == 0) {
+        first = piece;
+      } else {
+        more.push_back(piece);
+      }
+    }
   };
   struct Table {
     int number = 0;  // 0: none open
@@ -61,6 +72,7 @@ class StructureTree : public ContentMarks {
   };
 
   Element NewElement(std::string_view type, int parent);
+  void AppendPiece(const Content& piece, int page);
   void WriteElement(const Element& element, std::string_view attributes = {});
   void CloseText();
   void CloseRow();
@@ -79,6 +91,7 @@ class StructureTree : public ContentMarks {
   int page_ = 0;                 // the page's object
   std::vector<int> owners_;      // the page's elements, by MCID
   std::vector<int> pageArrays_;  // each page's array of the parent tree
+  std::string body_;             // the object being written
 };
 
 }  // namespace billprint
