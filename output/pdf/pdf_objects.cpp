@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/pdf_objects.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -88,11 +89,15 @@ void PdfObjects::Write(int number, std::string_view body) {
 }
 
 void PdfObjects::WritePacked(int number, std::string_view body) {
-  if (!packNumbers_.empty()) packHeader_ += ' ';
-  AppendPdfInteger(packHeader_, number);
-  packHeader_ += ' ';
-  AppendPdfInteger(packHeader_, static_cast<long long>(packBodies_.size()));
-  packBodies_ += body;
+  // The header's pair: the object's number and where its body starts.
+  char pair[32];
+  char* at = pair;
+  if (!packNumbers_.empty()) *at++ = ' ';
+  at = std::to_chars(at, at + 11, number).ptr;
+  *at++ = ' ';
+  at = std::to_chars(at, pair + sizeof pair, packBodies_.size()).ptr;
+  packHeader_.append(pair, at);
+  packBodies_.append(body);
   packBodies_ += '\n';
   packNumbers_.push_back(number);
   offsets_.at(static_cast<std::size_t>(number)) = kPacked;

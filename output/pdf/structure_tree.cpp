@@ -1,11 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/structure_tree.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "output/pdf/pdf_objects.h"
 #include "output/pdf/pdf_syntax.h"
 
 namespace billprint {
 namespace {
+
+// Writing a small object's bytes straight into a buffer: no string grows
+// for each of a statement's hundreds of cells.
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* PutNumber(char* at, int number) { return std::to_chars(at, at + 11, number).ptr; }
+
+char* PutReference(char* at, int number) { return Put(PutNumber(at, number), " 0 R"); }
 
 void AppendReference(std::string& out, int number) {
   AppendPdfInteger(out, number);
@@ -66,6 +80,20 @@ void StructureTree::AppendPiece(const Content& piece, int page) {
 
 // /Pg is the page of the element's first piece of content.
 void StructureTree::WriteElement(const Element& element, std::string_view attributes) {
+  // Most elements: one piece of content or none, written on the stack.
+  if (element.more.empty() && element.type.size() <= 8 && attributes.size() <= 48) {
+    char buffer[160];
+    char* at = Put(Put(buffer, "<</S/"), element.type);
+    at = Put(PutReference(Put(at, "/P "), element.parent), attributes);
+    if (element.pieces == 1) {
+      at = Put(PutReference(Put(at, "/Pg "), element.first.page), "/K ");
+      at = PutNumber(at, element.first.mcid);
+    }
+    at = Put(at, ">>");
+    objects_.WritePacked(element.number,
+                         std::string_view(buffer, static_cast<std::size_t>(at - buffer)));
+    return;
+  }
   std::string& body = body_;
   body = "<</S/";
   body += element.type;
@@ -200,11 +228,10 @@ void StructureTree::OpenContent(std::string& out) {
   const int mcid = static_cast<int>(owners_.size());
   owners_.push_back(placed_->number);
   placed_->Add(Content{page_, mcid});
-  out += '/';
-  out += placed_->type;
-  out += "<</MCID ";
-  AppendPdfInteger(out, mcid);
-  out += ">>BDC\n";
+  char buffer[48];
+  char* at = Put(Put(buffer, "/"), placed_->type.substr(0, 8));
+  at = Put(PutNumber(Put(at, "<</MCID "), mcid), ">>BDC\n");
+  out.append(buffer, at);
 }
 
 std::string StructureTree::Finish() {

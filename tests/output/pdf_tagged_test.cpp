@@ -219,6 +219,8 @@ struct FormCase {
   const char* password;  // the user password a reader needs, or none
 };
 
+void PrintTo(const FormCase& form, std::ostream* out) { *out << form.name; }
+
 class TaggedFormTest : public ::testing::TestWithParam<FormCase> {
  protected:
   // The options of the form and the test's own files: the keys for
