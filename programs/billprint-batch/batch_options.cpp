@@ -11,9 +11,9 @@ namespace billprint {
 const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]\n"
     "                       [--append-report FILE|-] [--index FILE] [--metrics FILE]\n"
-    "                       [--force] [--job-timeout S]\n"
+    "                       [--force] [--job-timeout S] [--untagged]\n"
     "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
-    "                       [--untagged] [--pdfa | --password-field N | --passwords FILE]\n"
+    "                       [--pdfa | --password-field N | --passwords FILE]\n"
     "                       [--owner-password-file FILE] [--from LIST|-]\n"
     "                       JOB|FOLDER|- ...\n"
     "       billprint-batch -h | --help | -V | --version\n"
