@@ -143,15 +143,10 @@ const std::string& SrgbProfile() {
 std::string WriteMetadata(PdfObjects& objects, const PdfDescription& description,
                           PdfConformance conformance) {
   const int metadata = objects.Reserve();
-  // An archival document's uncompressed, so that a reader that does not
-  // parse PDF finds it; an accessible one's read by PDF readers only.
-  if (conformance.archival) {
-    objects.WritePlainStream(metadata, DocumentXmp(description, conformance),
-                             "/Type/Metadata/Subtype/XML");
-  } else {
-    objects.WriteStream(metadata, DocumentXmp(description, conformance),
-                        "/Type/Metadata/Subtype/XML");
-  }
+  // Uncompressed, so that a reader that does not parse PDF finds it (and a
+  // document's size never changes with the date it carries).
+  objects.WritePlainStream(metadata, DocumentXmp(description, conformance),
+                           "/Type/Metadata/Subtype/XML");
   std::string entry = "/Metadata ";
   AppendPdfInteger(entry, metadata);
   entry += " 0 R";

@@ -330,7 +330,7 @@ TEST(TaggedCatalog, SaysTheDocumentIsTaggedAccessibleAndTitled) {
   EXPECT_THAT(catalog, HasSubstr("/StructTreeRoot "));
   const std::string metadata = Find(catalog, R"(/Metadata (\d+) 0 R)");
   ASSERT_FALSE(metadata.empty()) << catalog;
-  const std::string xmp = Qpdf({"--show-object=" + metadata, "--filtered-stream-data", pdf});
+  const std::string xmp = Qpdf({"--show-object=" + metadata, "--raw-stream-data", pdf});
   EXPECT_THAT(xmp, HasSubstr("<pdfuaid:part>1</pdfuaid:part>"));
   EXPECT_THAT(xmp, Not(HasSubstr("pdfaid:")));
   const std::string title = Find(testing::PdfInfo(pdf), R"(Title:\s+([^\n]*))");
