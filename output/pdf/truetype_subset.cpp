@@ -99,13 +99,11 @@ std::string EmptyCmap() {
 
 TrueTypeGlyphs::TrueTypeGlyphs(const std::string& file, unsigned faceIndex) : file_(file) {
   fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0)
-    throw BillprintError("Cannot read the font file " + file + ": " + std::strerror(errno));
+  if (fd_ < 0) throw BillprintError("Cannot read the font file " + file + ": " + std::strerror(errno));
   std::uint32_t directory = 0;
   const std::string start = ReadAt(0, 12);
   if (start.compare(0, 4, "ttcf") == 0) {
-    if (faceIndex >= U32(start, 8))
-      throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
+    if (faceIndex >= U32(start, 8)) throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
     directory = U32(ReadAt(12 + 4 * faceIndex, 4), 0);
   } else if (faceIndex != 0) {
     throw BillprintError("The font file " + file + " has no face " + std::to_string(faceIndex));
@@ -142,17 +140,14 @@ TrueTypeGlyphs::TrueTypeGlyphs(const std::string& file, unsigned faceIndex) : fi
   locations_.resize(glyphCount_ + 1u);
   for (std::uint32_t i = 0; i <= glyphCount_; ++i) {
     if (longOffsets) {
-      if (4u * i + 4 > loca.size())
-        throw BillprintError("The font file " + file + " is damaged (loca)");
+      if (4u * i + 4 > loca.size()) throw BillprintError("The font file " + file + " is damaged (loca)");
       locations_[i] = U32(loca, 4u * i);
     } else {
-      if (2u * i + 2 > loca.size())
-        throw BillprintError("The font file " + file + " is damaged (loca)");
+      if (2u * i + 2 > loca.size()) throw BillprintError("The font file " + file + " is damaged (loca)");
       locations_[i] = 2u * U16(loca, 2u * i);
     }
   }
-  if (tables_.count("glyf") == 0)
-    throw BillprintError("The font file " + file + " has no TrueType outlines");
+  if (tables_.count("glyf") == 0) throw BillprintError("The font file " + file + " has no TrueType outlines");
   const std::string hmtx = ReadTable("hmtx", 0);
   const std::uint16_t metrics = U16(hhea_, 34);
   advances_.resize(glyphCount_);
@@ -181,8 +176,7 @@ std::string TrueTypeGlyphs::ReadAt(std::uint32_t offset, std::uint32_t length) c
   std::string data(length, '\0');
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n =
-        ::pread(fd_, data.data() + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(fd_, data.data() + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw BillprintError("Cannot read the font file " + file_);
     done += static_cast<std::size_t>(n);
@@ -241,8 +235,7 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
   for (const std::uint32_t glyph : order) {
     AppendU32(loca, static_cast<std::uint32_t>(glyf.size()));
     std::string outline = Glyph(glyph);
-    ForEachComponent(outline,
-                     [&](std::size_t at) { PutU16(outline, at, newOf.at(U16(outline, at))); });
+    ForEachComponent(outline, [&](std::size_t at) { PutU16(outline, at, newOf.at(U16(outline, at))); });
     glyf += outline;
     glyf.resize((glyf.size() + 3) & ~std::size_t{3}, '\0');
     AppendU16(hmtx, glyph < glyphCount_ ? advances_[glyph] : 0);
@@ -263,8 +256,9 @@ FontSubset TrueTypeGlyphs::Subset(const std::vector<std::uint32_t>& glyphs) {
     const std::string* data;
   };
   const std::string cmap = EmptyCmap();
-  std::vector<Out> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
-                             {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}, {"post", &post_}};
+  std::vector<Out> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                             {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                             {"maxp", &maxp}, {"post", &post_}};
   if (!os2_.empty()) tables.insert(tables.begin(), {"OS/2", &os2_});
   for (const auto& [tag, data] : hinting_) tables.push_back({tag.c_str(), &data});
   // The directory is sorted by tag.
