@@ -45,8 +45,14 @@ std::string_view CellText(const Component& cell, bool emptyRow) {
 
 void AppendBandItems(const Band& band, const BandPlacement& placement,
                      std::vector<DrawItem>& items) {
+  const std::size_t first = items.size();
+  const Role bandRole = band.Design().role;
+  // Cells count in their row whether they print or not.
+  int column = -1;
   for (const std::unique_ptr<Component>& component : band.Components()) {
     const ComponentDesign& design = component->Design();
+    const Role role = RoleOf(design.kind, bandRole, design.role);
+    if (role == Role::HeaderCell || role == Role::Cell) ++column;
     const int y = placement.top + PxToTenths(component->Top());
     if (y >= placement.clipBottom) continue;
 
@@ -78,6 +84,8 @@ void AppendBandItems(const Band& band, const BandPlacement& placement,
     item.size = design.fontSize;
     item.bold = design.bold;
     item.fill = design.fill;
+    item.role = role;
+    if (column >= 0) item.column = static_cast<std::uint8_t>(column);
     if (design.kind == ItemKind::SysData) {
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, placement.pageNumber).ptr;
@@ -91,6 +99,7 @@ void AppendBandItems(const Band& band, const BandPlacement& placement,
     }
     if (item.y + item.h > placement.clipBottom) item.h = placement.clipBottom - item.y;
   }
+  if (items.size() > first) items[first].bandStart = true;
 }
 
 }  // namespace billprint

@@ -31,6 +31,7 @@ struct ComponentDesign {
   int fontSize = 10;
   bool bold = false;
   Fill fill = Fill::White;
+  Role role = Role::Auto;  // what the component is in a tagged document
 };
 
 struct BandDesign {
@@ -41,6 +42,10 @@ struct BandDesign {
   std::string_view headerBand = {};
   std::string_view footerBand = {};
   std::vector<ComponentDesign> components = {};
+  // What the band's components are in a tagged document: Auto (each by its
+  // own role or kind), Pagination or Layout (all of them artifacts), or the
+  // role its texts take (Cell: each time the band prints is one table row).
+  Role role = Role::Auto;
 };
 
 struct ReportDesign {

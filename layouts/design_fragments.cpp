@@ -12,12 +12,14 @@ using enum Align;
 
 std::vector<ComponentDesign> MailingBlock(const std::array<int, 6>& tops) {
   // Each label (kMailingLabelNames, in that order) at left 90 px, 14 px high,
-  // its own name as its design caption, left aligned, auto-size, 10 pt.
+  // its own name as its design caption, left aligned, auto-size, 10 pt. The
+  // block reads as one paragraph, line after line.
   constexpr std::array<int, 6> kWidths = {71, 78, 78, 78, 78, 78};
   std::vector<ComponentDesign> block;
   for (std::size_t i = 0; i < kMailingLabelNames.size(); ++i) {
     const std::string_view name = kMailingLabelNames[i];
-    block.push_back(Lbl(name, 90, tops[i], kWidths[i], 14, name, Left, kAuto, 10, kPlain));
+    block.push_back(As(i == 0 ? Role::Paragraph : Role::ParagraphMore,
+                       Lbl(name, 90, tops[i], kWidths[i], 14, name, Left, kAuto, 10, kPlain)));
   }
   return block;
 }
@@ -34,8 +36,9 @@ std::vector<ComponentDesign> CaptionRow(const std::vector<GridColumn>& columns,
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const GridColumn& c = columns[i];
-    row.push_back(Lbl(labelNames.at(i), c.labelLeft, cellTop + c.labelDown, c.labelWidth,
-                      labelHeight, c.caption, c.labelAlign, c.labelAuto, 9, kPlain, Fill::Grey));
+    row.push_back(As(Role::HeaderCell, Lbl(labelNames.at(i), c.labelLeft, cellTop + c.labelDown,
+                                           c.labelWidth, labelHeight, c.caption, c.labelAlign,
+                                           c.labelAuto, 9, kPlain, Fill::Grey)));
   }
   return row;
 }
@@ -47,8 +50,8 @@ std::vector<ComponentDesign> RowCells(const std::vector<GridColumn>& columns, in
     row.push_back(Box(c.rowShape, c.cellLeft, -1, c.cellWidth, shapeHeight));
   }
   for (const GridColumn& c : columns) {
-    row.push_back(
-        Cell(c.dataCell, c.dataLeft, c.dataTop, c.dataWidth, c.dataHeight, c.dataAlign, 9));
+    row.push_back(As(Role::Cell, Cell(c.dataCell, c.dataLeft, c.dataTop, c.dataWidth, c.dataHeight,
+                                      c.dataAlign, 9)));
   }
   return row;
 }
@@ -66,7 +69,7 @@ BandDesign PageNumberFooter() {
       Lbl("QRLabel44", 358, 2, 15, 16, "第", Left, kAuto, 10, kPlain),
       PageNo("QRSysData1", 378, 2, 33, 16, Center, 10),
       Lbl("qrlblpage", 418, 2, 15, 16, "页", Left, kAuto, 10, kPlain),
-  }};
+  }, Role::Pagination};
   // clang-format on
 }
 
@@ -82,7 +85,9 @@ BandDesign NotesFooter(int height, int ruleWidth, int firstNoteLeft,
       Lbl("QRLabel11", -5,  77, 764, 14,
           "    2、交易清单中的“交易费用”为不同业务类型所对应的费用，如认购的交易费用是认购费，赎回的交易费用是赎回费，",
           Left, kAuto, 10, kPlain),
-      Lbl("QRLabel13", 43,  96,  71, 14, "依此类推。", Left, kAuto, 10, kPlain),
+      // The end of the second note, on a line of its own.
+      As(Role::ParagraphMore,
+         Lbl("QRLabel13", 43,  96,  71, 14, "依此类推。", Left, kAuto, 10, kPlain)),
       Lbl("QRLabel14", -5, 115, 782, 14, "    3、本单据仅作对账用途，如有误，以实际交易情况为准。",
           Left, kFixed, 10, kPlain),
   }};

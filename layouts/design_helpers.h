@@ -45,4 +45,12 @@ inline ComponentDesign PageNo(std::string_view name, int left, int top, int widt
                          false, fontSize,          false, Fill::White};
 }
 
+// A component with the role it plays in a tagged document, where its kind
+// alone does not say it (a heading, a value that continues its label's
+// paragraph, a table cell).
+inline ComponentDesign As(Role role, ComponentDesign component) {
+  component.role = role;
+  return component;
+}
+
 }  // namespace billprint::design

@@ -63,13 +63,13 @@ ReportDesign MakeDesign() {
       Cell("QRDBText7", 486, 4, 93, 14, Center, 8),
       Cell("QRDBText8", 579, 4, 68, 14, Center, 8),
       Cell("QRDBText9", 647, 4, 72, 14, Center, 8),
-  }});
+  }, Role::Cell});
 
   d.bands.push_back(BandDesign{"qrbnd1", BandType::GroupFooter, 44});
   d.bands.push_back(BandDesign{"QRBand5", BandType::PageFooter, 110});
 
   // Later pages: the investor line and the value block at the same places
-  // on the sheet as on page 1.
+  // on the sheet as on page 1, repeating it.
   d.bands.push_back(BandDesign{"QRBand6", BandType::ColumnHeader, 665, {}, {}, {
       Lbl("QRLabel21",  114,          294, 64, 14, "",          Left, kAuto, 10, kPlain),
       Lbl("QRLabel11",  kLeftColumn,  403, 57, 14, "QRLabel11", Left, kAuto, 10, kPlain),
@@ -82,7 +82,7 @@ ReportDesign MakeDesign() {
       Lbl("QRLabel18",  kRightColumn, 488, 57, 14, "QRLabel18", Left, kAuto, 10, kPlain),
       Lbl("QRLabel19",  kRightColumn, 534, 57, 14, "QRLabel19", Left, kAuto, 10, kPlain),
       Lbl("QRLabel20",  kRightColumn, 578, 57, 14, "QRLabel20", Left, kAuto, 10, kPlain),
-  }});
+  }, Role::Pagination});
   // clang-format on
   return d;
 }

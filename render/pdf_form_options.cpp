@@ -66,6 +66,8 @@ bool TakePdfFormOption(const CommandArgument& argument, PdfFormOptions& options)
   const std::string& name = argument.name;
   if (name == "--pdfa") {
     options.pdfa = true;
+  } else if (name == "--untagged") {
+    options.untagged = true;
   } else if (name == "--password-field") {
     options.passwordField = FieldNumber(argument.value);
   } else if (name == "--passwords") {

@@ -2,7 +2,8 @@
 #pragma once
 // The options of billprint-render --pdf and billprint-batch that choose the
 // form of the PDF files: password-protected (--password-field N or
-// --passwords FILE, with --owner-password-file FILE) or archival (--pdfa).
+// --passwords FILE, with --owner-password-file FILE) or archival (--pdfa);
+// tagged unless --untagged.
 // A password is never an argument: it comes from the job or from a file.
 #include <string>
 
@@ -14,7 +15,8 @@ struct PdfFormOptions {
   int passwordField = 0;            // --password-field N: the header field holding the password
   std::string passwordsPath;        // --passwords FILE: fund account <TAB> password lines
   std::string ownerPasswordPath;    // --owner-password-file FILE
-  bool pdfa = false;                // --pdfa: PDF/A-2b
+  bool pdfa = false;                // --pdfa: PDF/A-2a (PDF/A-2u with --untagged)
+  bool untagged = false;            // --untagged: no structure tree
   std::string signKeyPath;          // --sign-key FILE: PKCS #12 of the signing key and certificates
   std::string signKeyPasswordPath;  // --sign-key-password-file FILE
   std::string sealImagePath;        // --seal-image FILE.png
@@ -27,7 +29,8 @@ struct PdfFormOptions {
   bool Encrypts() const { return passwordField > 0 || !passwordsPath.empty(); }
 };
 
-// Takes the argument when it is one of these options (flag --pdfa; valued
+// Takes the argument when it is one of these options (flags --pdfa and
+// --untagged; valued
 // --password-field, --passwords, --owner-password-file, --sign-key,
 // --sign-key-password-file, --seal-image, --seal-at, --seal-pages,
 // --timestamp-url, --timestamp-timeout); false otherwise.
@@ -48,7 +51,10 @@ void CheckPdfFormOptions(const PdfFormOptions& options);
   "                  in FILE (account TAB password, UTF-8, owner-only file)\n"        \
   "  --owner-password-file FILE  the owner password (FILE's first line); default:\n"  \
   "                  a random one per document\n"                                     \
-  "  --pdfa          write archival PDF/A-2b (never with a password)\n"               \
+  "  --untagged      leave out the PDF's structure (headings, paragraphs, tables\n"   \
+  "                  for screen readers and reflow) and its tags\n"                   \
+  "  --pdfa          write archival PDF/A-2a (PDF/A-2u when untagged; never with a\n" \
+  "                  password)\n"                                                     \
   "  --sign-key FILE sign every PDF (PAdES, a certification signature) with the\n"    \
   "                  key and certificates of the PKCS #12 FILE (owner-only file)\n"   \
   "  --sign-key-password-file FILE  the signing key's password (FILE's first line)\n" \

@@ -10,8 +10,8 @@ namespace billprint {
 
 const char kRenderUsage[] =
     "usage: billprint-render [--delimiter C] [--quote C] [--date YYYYMMDD]\n"
-    "                        [--pdf FILE [--pdfa | --password-field N |\n"
-    "                                     --passwords FILE]\n"
+    "                        [--pdf FILE [--untagged]\n"
+    "                         [--pdfa | --password-field N | --passwords FILE]\n"
     "                         [--owner-password-file FILE]\n"
     "                         [--sign-key FILE [--sign-key-password-file FILE]\n"
     "                          [--timestamp-url URL [--timestamp-timeout S]]]\n"
@@ -85,7 +85,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   bool dpiGiven = false;
   ScanArguments(
-      args, {"--help", "--version", "--alignment-page", "--pdfa"},
+      args, {"--help", "--version", "--alignment-page", "--pdfa", "--untagged"},
       {"--delimiter", "--quote", "--date", "--pdf", "--png", "--dpi", "--json", "--password-field",
        "--passwords", "--owner-password-file", "--sign-key", "--sign-key-password-file",
        "--seal-image", "--seal-at", "--seal-pages", "--timestamp-url", "--timestamp-timeout"},
@@ -129,8 +129,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   }
   CheckPdfFormOptions(options.pdfForm);
   const bool encrypts = options.pdfForm.Encrypts();
-  if ((encrypts || options.pdfForm.pdfa) && !options.pdfPath) {
-    throw UsageError(std::string(encrypts ? "--password-field and --passwords" : "--pdfa") +
+  if ((encrypts || options.pdfForm.pdfa || options.pdfForm.untagged) && !options.pdfPath) {
+    throw UsageError(std::string(encrypts               ? "--password-field and --passwords"
+                                 : options.pdfForm.pdfa ? "--pdfa"
+                                                        : "--untagged") +
                      " apply only with --pdf");
   }
   if ((!options.pdfForm.signKeyPath.empty() || !options.pdfForm.sealImagePath.empty()) &&

@@ -143,6 +143,7 @@ SecretText ReadSecretFile(const std::string& path, const std::string& what) {
 StatementPasswords::StatementPasswords(const PdfFormOptions& options)
     : encrypts_(options.Encrypts()),
       archival_(options.pdfa),
+      tagged_(!options.untagged),
       passwordField_(options.passwordField) {
   if (!options.signKeyPath.empty()) LoadSigningKey(options);
   if (!options.timestampUrl.empty()) {
@@ -243,6 +244,7 @@ std::string StatementPasswords::SigningFingerprint() const {
 PdfForm StatementPasswords::FormFor(const RenderJob& job) const {
   PdfForm form;
   form.archival = archival_;
+  form.tagged = tagged_;
   form.signingKey = signingKey_;
   form.timestamp = timestamp_;
   if (seal_) {

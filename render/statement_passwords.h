@@ -61,6 +61,7 @@ class StatementPasswords {
 
   bool encrypts_ = false;
   bool archival_ = false;
+  bool tagged_ = true;
   int passwordField_ = 0;
   std::unordered_map<std::string, PreparedPassword> byAccount_;  // by fund account (UTF-8)
   SecretText owner_;                                             // empty: a random one per document

@@ -33,6 +33,22 @@ std::size_t DeflateBound(std::size_t size, int level) {
   return libdeflate_zlib_compress_bound(CompressorFor(level), size);
 }
 
+bool Inflate(std::string_view data, std::size_t size, std::string& out) {
+  struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const {
+      libdeflate_free_decompressor(decompressor);
+    }
+  };
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) throw BillprintError(MessageId::OutOfMemory);
+  out.resize(size);
+  std::size_t got = 0;
+  return libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(), out.data(), size,
+                                    &got) == LIBDEFLATE_SUCCESS &&
+         got == size;
+}
+
 void Deflate(std::string_view data, std::string& out, int level) {
   libdeflate_compressor* compressor = CompressorFor(level);
   out.resize(libdeflate_zlib_compress_bound(compressor, data.size()));

@@ -17,6 +17,9 @@ inline constexpr int kPdfDeflateLevel = 1;
 // Replaces out with data compressed. Throws BillprintError ("Out of
 // memory") when no compressor can be made.
 void Deflate(std::string_view data, std::string& out, int level = kPdfDeflateLevel);
+// Replaces out with zlib-format data decompressed, which must come to
+// exactly size bytes; false when it does not or the data is damaged.
+bool Inflate(std::string_view data, std::size_t size, std::string& out);
 // The most bytes Deflate may need for size bytes of data: out holding that
 // much already is never moved (a buffer that must be overwritten before it
 // is freed reserves it first).

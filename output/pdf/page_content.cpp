@@ -27,8 +27,13 @@ enum class Colour { None, White, Grey, Black };
 class PageDrawing {
  public:
   PageDrawing(DocumentFonts& fonts, std::vector<TextLine>& lines, std::string& out,
-              int pageHeightTenths)
-      : fonts_(fonts), chain_(fonts.Chain()), lines_(lines), out_(out), ink_(pageHeightTenths) {}
+              int pageHeightTenths, ContentMarks* marks)
+      : fonts_(fonts),
+        chain_(fonts.Chain()),
+        lines_(lines),
+        out_(out),
+        ink_(pageHeightTenths),
+        marks_(marks) {}
 
   void Start(int pageHeightTenths) {
     // Device pixels from the sheet's top-left corner, y downwards; outlines
@@ -38,6 +43,9 @@ class PageDrawing {
     out_ += " cm 0 G 1 w 2 J 2 j\n";
   }
 
+  // The place in the document's structure of the item drawn next.
+  void Place(Role role) { role_ = role; }
+
   void Draw(const DrawItem& item) {
     if (item.kind == ItemKind::Shape) {
       Shape(item);
@@ -45,6 +53,9 @@ class PageDrawing {
       Text(item);
     }
   }
+
+  // Ends the artifact still open at the end of the page.
+  void Finish() { Artifact(Role::Auto); }
 
   unsigned FacesUsed() const { return facesUsed_; }
 
@@ -88,7 +99,21 @@ class PageDrawing {
     }
   }
 
+  // A tagged document: what follows is drawn as an artifact of the given
+  // kind (Role::Layout or Role::Pagination), or, for Role::Auto, outside any
+  // artifact. One sequence serves a run of artifacts of one kind.
+  void Artifact(Role kind) {
+    if (marks_ == nullptr || artifact_ == kind) return;
+    if (artifact_ != Role::Auto) out_ += "EMC\n";
+    if (kind == Role::Layout) out_ += "/Artifact<</Type/Layout>>BDC\n";
+    if (kind == Role::Pagination) out_ += "/Artifact<</Type/Pagination>>BDC\n";
+    artifact_ = kind;
+  }
+
+  bool TextIsArtifact() const { return role_ == Role::Layout || role_ == Role::Pagination; }
+
   void Shape(const DrawItem& item) {
+    Artifact(role_ == Role::Pagination ? Role::Pagination : Role::Layout);
     SetFill(item.fill == Fill::Grey ? Colour::Grey : Colour::White);
     SetOutline(1, false);
     Rect(item);
@@ -100,6 +125,7 @@ class PageDrawing {
     // Labels are opaque; a white fill where nothing has been drawn yet would
     // change nothing.
     if (item.fill != Fill::White || ink_.Touches(item)) {
+      Artifact(role_ == Role::Pagination ? Role::Pagination : Role::Layout);
       SetFill(item.fill == Fill::Grey ? Colour::Grey : Colour::White);
       Rect(item);
       out_ += " f\n";
@@ -154,7 +180,7 @@ class PageDrawing {
       out_ += " Tm";
       Glyphs(shown, item.bold, pixelSize);
     }
-    if (started) out_ += "ET\n";
+    if (started) out_ += marks_ != nullptr && !TextIsArtifact() ? "ET\nEMC\n" : "ET\n";
     const double inkHeight = static_cast<double>(std::max<std::size_t>(lines_.size(), 1)) * height;
     ink_.AddArea(item, item.y + static_cast<int>(std::ceil(inkHeight / kPixelsPerTenth)));
   }
@@ -173,6 +199,14 @@ class PageDrawing {
   }
 
   void StartText(double pixelSize, bool bold, const ChainCharacter& first) {
+    if (marks_ != nullptr) {
+      if (TextIsArtifact()) {
+        Artifact(role_);
+      } else {
+        Artifact(Role::Auto);
+        marks_->OpenContent(out_);
+      }
+    }
     SetFill(Colour::Black);
     if (bold) SetOutline(pixelSize * kBoldStrokeEm, true);
     out_ += "BT ";
@@ -222,6 +256,9 @@ class PageDrawing {
   std::vector<TextLine>& lines_;
   std::string& out_;
   InkMap ink_;
+  ContentMarks* marks_;          // null: an untagged document
+  Role role_ = Role::Auto;       // the place of the item being drawn
+  Role artifact_ = Role::Auto;   // the kind of artifact open (Auto: none)
   Colour fill_ = Colour::Black;  // a content stream starts filling black
   double lineWidth_ = 1;
   bool roundJoins_ = false;
@@ -240,13 +277,16 @@ bool OutsideSheet(const DrawItem& item, int widthTenths, int heightTenths) {
 }  // namespace
 
 unsigned PageContent::Write(const Page& page, int pageWidthTenths, int pageHeightTenths,
-                            std::string& out) {
+                            std::string& out, ContentMarks* marks) {
   out.clear();
-  PageDrawing drawing(fonts_, lines_, out, pageHeightTenths);
+  PageDrawing drawing(fonts_, lines_, out, pageHeightTenths, marks);
   drawing.Start(pageHeightTenths);
   for (const DrawItem& item : page.items) {
+    // Even an item off the sheet has its place in a table's row.
+    if (marks != nullptr) drawing.Place(marks->Place(item));
     if (!OutsideSheet(item, pageWidthTenths, pageHeightTenths)) drawing.Draw(item);
   }
+  drawing.Finish();
   return drawing.FacesUsed();
 }
 

@@ -65,21 +65,57 @@ std::string ReadProfile(const char* path) {
   return bytes;
 }
 
+// The PDF/UA identifier's schema, described as PDF/A asks of a schema
+// outside its own list.
+constexpr std::string_view kPdfUaSchema =
+    "  <rdf:Description rdf:about=\"\"\n"
+    "    xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
+    "    xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
+    "    xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+    "   <pdfaExtension:schemas>\n"
+    "    <rdf:Bag>\n"
+    "     <rdf:li rdf:parseType=\"Resource\">\n"
+    "      <pdfaSchema:schema>PDF/UA Universal Accessibility Schema</pdfaSchema:schema>\n"
+    "      <pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>\n"
+    "      <pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>\n"
+    "      <pdfaSchema:property>\n"
+    "       <rdf:Seq>\n"
+    "        <rdf:li rdf:parseType=\"Resource\">\n"
+    "         <pdfaProperty:name>part</pdfaProperty:name>\n"
+    "         <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
+    "         <pdfaProperty:category>internal</pdfaProperty:category>\n"
+    "         <pdfaProperty:description>The part of ISO 14289 the document conforms "
+    "to</pdfaProperty:description>\n"
+    "        </rdf:li>\n"
+    "       </rdf:Seq>\n"
+    "      </pdfaSchema:property>\n"
+    "     </rdf:li>\n"
+    "    </rdf:Bag>\n"
+    "   </pdfaExtension:schemas>\n"
+    "  </rdf:Description>\n";
+
 }  // namespace
 
-std::string ArchivalXmp(const PdfDescription& description) {
+std::string DocumentXmp(const PdfDescription& description, PdfConformance conformance) {
   const std::string date = XmpDate(description.creationDate);
   std::string xmp =
       "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
       " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-      "  <rdf:Description rdf:about=\"\"\n"
-      "    xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
+      "  <rdf:Description rdf:about=\"\"\n";
+  if (conformance.archival) xmp += "    xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n";
+  if (conformance.tagged) xmp += "    xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\"\n";
+  xmp +=
       "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
       "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
-      "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-      "   <pdfaid:part>2</pdfaid:part>\n"
-      "   <pdfaid:conformance>B</pdfaid:conformance>\n"
+      "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n";
+  if (conformance.archival) {
+    xmp += "   <pdfaid:part>2</pdfaid:part>\n   <pdfaid:conformance>";
+    xmp += conformance.tagged ? 'A' : 'U';
+    xmp += "</pdfaid:conformance>\n";
+  }
+  if (conformance.tagged) xmp += "   <pdfuaid:part>1</pdfuaid:part>\n";
+  xmp +=
       "   <dc:format>application/pdf</dc:format>\n"
       "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">";
   AppendXmlText(xmp, description.titleUtf8);
@@ -90,7 +126,9 @@ std::string ArchivalXmp(const PdfDescription& description) {
   AppendXmlText(xmp, description.producer);
   xmp +=
       "</pdf:Producer>\n"
-      "  </rdf:Description>\n"
+      "  </rdf:Description>\n";
+  if (conformance.archival && conformance.tagged) xmp += kPdfUaSchema;
+  xmp +=
       " </rdf:RDF>\n"
       "</x:xmpmeta>\n"
       "<?xpacket end=\"r\"?>";
@@ -102,17 +140,27 @@ const std::string& SrgbProfile() {
   return profile;
 }
 
-std::string WriteArchivalObjects(PdfObjects& objects, const PdfDescription& description) {
-  const std::string& profile = SrgbProfile();
+std::string WriteMetadata(PdfObjects& objects, const PdfDescription& description,
+                          PdfConformance conformance) {
   const int metadata = objects.Reserve();
+  // Uncompressed, so that a reader that does not parse PDF finds it (and a
+  // document's size never changes with the date it carries).
+  objects.WritePlainStream(metadata, DocumentXmp(description, conformance),
+                           "/Type/Metadata/Subtype/XML");
+  std::string entry = "/Metadata ";
+  AppendPdfInteger(entry, metadata);
+  entry += " 0 R";
+  return entry;
+}
+
+std::string WriteArchivalObjects(PdfObjects& objects, const PdfDescription& description,
+                                 PdfConformance conformance) {
+  const std::string& profile = SrgbProfile();
+  std::string entries = WriteMetadata(objects, description, conformance);
   const int iccProfile = objects.Reserve();
-  // Uncompressed, so that a reader that does not parse PDF finds it.
-  objects.WritePlainStream(metadata, ArchivalXmp(description), "/Type/Metadata/Subtype/XML");
   objects.WriteStream(iccProfile, profile, "/N 3");
-  std::string entries = "/Metadata ";
-  AppendPdfInteger(entries, metadata);
   entries +=
-      " 0 R/OutputIntents[<</Type/OutputIntent/S/GTS_PDFA1"
+      "/OutputIntents[<</Type/OutputIntent/S/GTS_PDFA1"
       "/OutputConditionIdentifier(sRGB IEC61966-2.1)/RegistryName(http://www.color.org)"
       "/Info(sRGB IEC61966-2.1)/DestOutputProfile ";
   AppendPdfInteger(entries, iccProfile);

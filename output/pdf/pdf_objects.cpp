@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "output/pdf/pdf_objects.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -20,6 +21,20 @@ constexpr std::size_t kFlushAt = 256 * 1024;
 // /ByteRange's four numbers, each this wide (blanks after it), so that
 // filling it in moves nothing.
 constexpr std::size_t kRangeNumberWidth = 12;
+
+// Objects packed into one object stream: enough for them to compress well,
+// few enough to be held a moment.
+constexpr std::size_t kPackObjects = 1000;
+// The offset noted for a packed object.
+constexpr std::uint64_t kPacked = ~std::uint64_t{0};
+
+// A cross-reference stream's field, big-endian, width bytes.
+char* PutField(char* at, std::uint64_t value, int width) {
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
+    *at++ = static_cast<char>(value >> shift & 0xFF);
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -71,6 +86,44 @@ void PdfObjects::Write(int number, std::string_view body) {
     buffer_ += body;
   }
   End();
+}
+
+void PdfObjects::WritePacked(int number, std::string_view body) {
+  // The header's pair: the object's number and where its body starts.
+  char pair[32];
+  char* at = pair;
+  if (!packNumbers_.empty()) *at++ = ' ';
+  at = std::to_chars(at, at + 11, number).ptr;
+  *at++ = ' ';
+  at = std::to_chars(at, pair + sizeof pair, packBodies_.size()).ptr;
+  packHeader_.append(pair, at);
+  packBodies_.append(body);
+  packBodies_ += '\n';
+  packNumbers_.push_back(number);
+  offsets_.at(static_cast<std::size_t>(number)) = kPacked;
+  if (packNumbers_.size() >= kPackObjects) WritePack();
+}
+
+void PdfObjects::WritePack() {
+  if (packNumbers_.empty()) return;
+  const int stream = Reserve();
+  packedIn_.resize(offsets_.size());
+  packedAt_.resize(offsets_.size());
+  for (std::size_t i = 0; i < packNumbers_.size(); ++i) {
+    const auto number = static_cast<std::size_t>(packNumbers_[i]);
+    packedIn_[number] = static_cast<std::uint32_t>(stream);
+    packedAt_[number] = static_cast<std::uint32_t>(i);
+  }
+  packHeader_ += '\n';
+  std::string dictionary = "/Type/ObjStm/N ";
+  AppendPdfInteger(dictionary, static_cast<long long>(packNumbers_.size()));
+  dictionary += "/First ";
+  AppendPdfInteger(dictionary, static_cast<long long>(packHeader_.size()));
+  packHeader_ += packBodies_;
+  WriteStream(stream, packHeader_, dictionary);
+  packHeader_.clear();
+  packBodies_.clear();
+  packNumbers_.clear();
 }
 
 void PdfObjects::AppendStream(std::string_view data, std::string_view dictionary, bool deflated) {
@@ -188,6 +241,7 @@ void PdfObjects::Sign(const PdfSignatureSlot& signature, std::size_t byteRangeAt
 }
 
 void PdfObjects::EndFile(int root, int info, std::string_view idHex) {
+  WritePack();
   int encryptionDictionary = 0;
   if (encryption_ != nullptr) {
     encryptionDictionary = Reserve();
@@ -195,7 +249,38 @@ void PdfObjects::EndFile(int root, int info, std::string_view idHex) {
     buffer_ += encryption_->Dictionary();  // the one object in the clear
     End();
   }
+  // The trailer's entries but its size.
+  std::string trailer = "/Root ";
+  AppendPdfInteger(trailer, root);
+  trailer += " 0 R/Info ";
+  AppendPdfInteger(trailer, info);
+  trailer += " 0 R";
+  if (encryptionDictionary != 0) {
+    trailer += "/Encrypt ";
+    AppendPdfInteger(trailer, encryptionDictionary);
+    trailer += " 0 R";
+  }
+  trailer += "/ID[<";
+  trailer += idHex;
+  trailer += "><";
+  trailer += idHex;
+  trailer += ">]";
   const std::uint64_t xref = flushed_ + buffer_.size();
+  if (packedIn_.empty()) {
+    AppendCrossReferenceTable();
+    buffer_ += "trailer\n<</Size ";
+    AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
+    buffer_ += trailer;
+    buffer_ += ">>\n";
+  } else {
+    AppendCrossReferenceStream(trailer);
+  }
+  buffer_ += "startxref\n";
+  AppendPdfInteger(buffer_, static_cast<long long>(xref));
+  buffer_ += "\n%%EOF\n";
+}
+
+void PdfObjects::AppendCrossReferenceTable() {
   buffer_ += "xref\n0 ";
   AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
   buffer_ += "\n0000000000 65535 f \n";
@@ -207,25 +292,57 @@ void PdfObjects::EndFile(int root, int info, std::string_view idHex) {
     buffer_ += entry;
     if (buffer_.size() >= kFlushAt) Flush();
   }
-  buffer_ += "trailer\n<</Size ";
-  AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
-  buffer_ += "/Root ";
-  AppendPdfInteger(buffer_, root);
-  buffer_ += " 0 R/Info ";
-  AppendPdfInteger(buffer_, info);
-  buffer_ += " 0 R";
-  if (encryptionDictionary != 0) {
-    buffer_ += "/Encrypt ";
-    AppendPdfInteger(buffer_, encryptionDictionary);
-    buffer_ += " 0 R";
+}
+
+// The cross-reference stream, the file's last object, is never encrypted:
+// each entry a type (0 free, 1 at an offset, 2 packed), then the offset or
+// the object stream, then the generation or the place in the stream. Each
+// row is given as its difference from the row above (the PNG Up predictor),
+// so that the columns that change little compress to almost nothing.
+void PdfObjects::AppendCrossReferenceStream(std::string& trailer) {
+  const int self = Reserve();
+  offsets_.back() = flushed_ + buffer_.size();
+  packedIn_.resize(offsets_.size());
+  packedAt_.resize(offsets_.size());
+  const int width = offsets_.back() >> 32 == 0 ? 4 : 8;
+  const std::size_t columns = static_cast<std::size_t>(width) + 3;
+  std::string entries(offsets_.size() * (columns + 1), '\0');
+  char row[16] = {};
+  char above[16] = {};
+  char* out = entries.data();
+  for (std::size_t i = 0; i < offsets_.size(); ++i) {
+    if (i == 0) {
+      PutField(PutField(PutField(row, 0, 1), 0, width), 65535, 2);
+    } else {
+      if (offsets_[i] == 0) throw std::logic_error("a PDF object was never written");
+      const bool packed = offsets_[i] == kPacked;
+      char* at = PutField(row, packed ? 2 : 1, 1);
+      at = PutField(at, packed ? packedIn_[i] : offsets_[i], width);
+      PutField(at, packed ? packedAt_[i] : 0, 2);
+    }
+    *out++ = '\2';  // Up
+    for (std::size_t k = 0; k < columns; ++k) {
+      *out++ = static_cast<char>(static_cast<unsigned char>(row[k]) -
+                                 static_cast<unsigned char>(above[k]));
+      above[k] = row[k];
+    }
   }
-  buffer_ += "/ID[<";
-  buffer_ += idHex;
-  buffer_ += "><";
-  buffer_ += idHex;
-  buffer_ += ">]>>\nstartxref\n";
-  AppendPdfInteger(buffer_, static_cast<long long>(xref));
-  buffer_ += "\n%%EOF\n";
+  Deflate(entries, deflated_);
+  Begin(self);
+  buffer_ += "<</Type/XRef/Filter/FlateDecode/Length ";
+  AppendPdfInteger(buffer_, static_cast<long long>(deflated_.size()));
+  buffer_ += "/DecodeParms<</Predictor 12/Columns ";
+  AppendPdfInteger(buffer_, static_cast<long long>(columns));
+  buffer_ += ">>/Size ";
+  AppendPdfInteger(buffer_, static_cast<long long>(offsets_.size()));
+  buffer_ += "/W[1 ";
+  AppendPdfInteger(buffer_, width);
+  buffer_ += " 2]";
+  buffer_ += trailer;
+  buffer_ += ">>\nstream\n";
+  buffer_ += deflated_;
+  buffer_ += "\nendstream";
+  End();
 }
 
 }  // namespace billprint

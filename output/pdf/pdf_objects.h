@@ -4,7 +4,9 @@
 // any order, each written once, then the cross-reference table and the
 // trailer. Bytes go to the sink in blocks as they are ready, so a long
 // document is never held whole. An encrypted document's strings and streams
-// are encrypted as they are written.
+// are encrypted as they are written. Many small objects (a tagged document's
+// structure) may be packed into compressed object streams; a file that has
+// any ends with a cross-reference stream instead of the table.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +47,10 @@ class PdfObjects {
   int Reserve();
   // Writes object number with the given body (a dictionary, an array...).
   void Write(int number, std::string_view body);
+  // The same, packed with the next ones into an object stream, compressed
+  // (and encrypted) as a whole. The body holds no string: strings in an
+  // object stream are not encrypted each on its own.
+  void WritePacked(int number, std::string_view body);
   // Writes object number as a stream of data, deflated; dictionary holds the
   // stream's further entries ("/Length1 123"), without the brackets.
   void WriteStream(int number, std::string_view data, std::string_view dictionary = {});
@@ -76,6 +82,10 @@ class PdfObjects {
   // A stream's dictionary and data (compressed or not), encrypted when the
   // document is.
   void AppendStream(std::string_view data, std::string_view dictionary, bool deflated);
+  // Writes the objects packed so far as one object stream.
+  void WritePack();
+  void AppendCrossReferenceTable();
+  void AppendCrossReferenceStream(std::string& trailer);
 
   Sink sink_;
   PdfEncryption* encryption_;
@@ -86,6 +96,13 @@ class PdfObjects {
   std::string deflated_;
   std::uint64_t flushed_ = 0;              // bytes already given to the sink
   std::vector<std::uint64_t> offsets_{0};  // object 0 is the free list's head
+  // Packed objects: their object stream and their place in it (offsets_
+  // holds kPacked for them), and the pack being filled.
+  std::vector<std::uint32_t> packedIn_;
+  std::vector<std::uint32_t> packedAt_;
+  std::string packHeader_;
+  std::string packBodies_;
+  std::vector<int> packNumbers_;
 };
 
 }  // namespace billprint

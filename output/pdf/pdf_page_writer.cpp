@@ -23,6 +23,7 @@
 #include "output/pdf/pdf_syntax.h"
 #include "output/pdf/sha256.h"
 #include "output/pdf/signature_timestamp.h"
+#include "output/pdf/structure_tree.h"
 
 namespace billprint {
 namespace {
@@ -33,6 +34,9 @@ constexpr int kCatalog = 1;
 constexpr int kPageTree = 2;
 constexpr int kInfo = 3;
 constexpr int kFont = 4;
+
+// A tagged document's language: the statements are written in Chinese.
+constexpr std::string_view kLanguage = "zh-CN";
 
 // The content of a statement's page in the clear is a few kilobytes.
 constexpr std::size_t kSecretPageRoom = 64 * 1024;
@@ -74,6 +78,7 @@ struct PdfPageWriter::State {
         // A signed document's digest comes from the signature's own.
         digest(form.digest && !form.signingKey ? std::make_unique<billprint::Sha256>() : nullptr),
         objects([this](std::string_view bytes) { Put(bytes); }, encryption.get()),
+        structure(form.tagged ? std::make_unique<StructureTree>(objects) : nullptr),
         fonts(FontChain::Shared(), kFont),
         content(fonts),
         title(GbkToUtf8(gbkTitle)),
@@ -94,12 +99,18 @@ struct PdfPageWriter::State {
   }
 
   void WritePage(const Page& page) {
-    const unsigned faces = content.Write(page, width, height, pageText);
+    const int pageObject = objects.Reserve();
+    const int structParents = structure ? structure->BeginPage(pageObject) : -1;
+    const unsigned faces = content.Write(page, width, height, pageText, structure.get());
+    if (structure) structure->EndPage();
     const bool sealed = form.seal && (form.sealOnEveryPage || pages.empty());
-    if (sealed) pageText.insert(0, SealDrawing());
+    if (sealed) {
+      // The seal stands beside the document's signature: no text of its own.
+      pageText.insert(0, structure ? "/Artifact<</Type/Layout>>BDC\n" + SealDrawing() + "EMC\n"
+                                   : SealDrawing());
+    }
     // A page larger than any before: more room for the next one.
     if (encryption) ReserveWiping(pageText, pageText.size());
-    const int pageObject = objects.Reserve();
     const int contentObject = objects.Reserve();
     objects.WriteStream(contentObject, pageText);
     std::string body = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
@@ -122,11 +133,17 @@ struct PdfPageWriter::State {
       body += " 0 R>>";
     }
     body += ">>";
-    // The signature's field, invisible, on the first page.
+    // The signature's field, invisible, on the first page; a tagged page
+    // with annotations takes them in the order of its structure.
     if (signatureField != 0 && pages.empty()) {
       body += "/Annots[";
       AppendPdfInteger(body, signatureField);
       body += " 0 R]";
+      if (structure) body += "/Tabs/S";
+    }
+    if (structure) {
+      body += "/StructParents ";
+      AppendPdfInteger(body, structParents);
     }
     body += "/Contents ";
     AppendPdfInteger(body, contentObject);
@@ -208,7 +225,20 @@ struct PdfPageWriter::State {
     objects.Write(kPageTree, body);
     PdfDescription description{title, "billprint", "billprint " BILLPRINT_VERSION, PdfDateNow()};
     body = "<</Type/Catalog/Pages 2 0 R";
-    if (form.archival) body += WriteArchivalObjects(objects, description);
+    const PdfConformance conformance{form.archival, structure != nullptr};
+    if (structure) {
+      body += structure->Finish();
+      // ASCII: a literal string as it is.
+      body += "/Lang(";
+      body += kLanguage;
+      body += ')';
+      body += "/ViewerPreferences<</DisplayDocTitle true>>";
+    }
+    if (form.archival) {
+      body += WriteArchivalObjects(objects, description, conformance);
+    } else if (structure) {
+      body += WriteMetadata(objects, description, conformance);
+    }
     if (encryption) body += PdfEncryption::CatalogEntries();
     if (signatureField != 0) body += SignatureCatalogEntries();
     body += ">>";
@@ -295,6 +325,7 @@ struct PdfPageWriter::State {
   long long written = 0;
   std::string sha256;  // the digest once the document is finished
   PdfObjects objects;
+  std::unique_ptr<StructureTree> structure;  // none for an untagged document
   DocumentFonts fonts;
   PageContent content;
   std::string title;  // UTF-8
@@ -349,7 +380,10 @@ PdfPageWriter::PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int
   if (pageWidthTenths <= 0 || pageHeightTenths <= 0) {
     throw BillprintError(MessageId::PdfDocumentNotWritten, {MessageId::PageSizeNotPositive});
   }
-  state_ = std::make_unique<State>(nullptr, &buffer, gbkTitle, pageWidthTenths, pageHeightTenths);
+  PdfForm untagged;
+  untagged.tagged = false;
+  state_ = std::make_unique<State>(nullptr, &buffer, gbkTitle, pageWidthTenths, pageHeightTenths,
+                                   std::move(untagged));
   ReserveFixedObjects(state_->objects);
 }
 

@@ -25,10 +25,13 @@ namespace billprint {
 class PdfSigningKey;
 class TimestampAuthority;
 
-// How a document is written besides its pages: archival (PDF/A-2b) or
-// encrypted with passwords, never both (an archival document is never
-// encrypted); either signed or not.
+// How a document is written besides its pages: tagged (PDF/UA-1: a
+// structure tree of headings, paragraphs and tables in reading order, the
+// rest marked as artifacts) or not; archival (PDF/A-2a when tagged, PDF/A-2u
+// when not) or encrypted with passwords, never both (an archival document is
+// never encrypted); either signed or not.
 struct PdfForm {
+  bool tagged = true;
   bool archival = false;
   std::optional<PdfPasswords> passwords;
   // The SHA-256 (64 hexadecimal digits) of the job the document is made
@@ -55,8 +58,9 @@ struct PdfForm {
 
 class PdfPageWriter : public PageWriter {
  public:
-  // gbkTitle becomes the document title. Throws BillprintError when the file
-  // cannot be created or the report font is not installed.
+  // gbkTitle becomes the document title; the document is tagged. Throws
+  // BillprintError when the file cannot be created or the report font is
+  // not installed.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
   // An A4 document whose temporary name, where the file system needs one,
@@ -66,8 +70,8 @@ class PdfPageWriter : public PageWriter {
   // written.
   PdfPageWriter(const std::string& path, std::string_view gbkTitle,
                 const std::string& temporaryTemplate, PdfForm form = {});
-  // The same document appended to a buffer of the caller's (a print job held
-  // in memory); Finish then only ends the document.
+  // The same document, untagged, appended to a buffer of the caller's (a
+  // print job held in memory); Finish then only ends the document.
   PdfPageWriter(std::string& buffer, std::string_view gbkTitle, int pageWidthTenths = 2100,
                 int pageHeightTenths = 2970);
   ~PdfPageWriter() override;

@@ -11,7 +11,7 @@ namespace billprint {
 const char kBatchUsage[] =
     "usage: billprint-batch --out DIR [--jobs N] [--shard I/N] [--report FILE|-]\n"
     "                       [--append-report FILE|-] [--index FILE] [--metrics FILE]\n"
-    "                       [--force] [--job-timeout S]\n"
+    "                       [--force] [--job-timeout S] [--untagged]\n"
     "                       [--date YYYYMMDD] [--delimiter C] [--quote C] [--check]\n"
     "                       [--pdfa | --password-field N | --passwords FILE]\n"
     "                       [--owner-password-file FILE] [--from LIST|-]\n"
@@ -78,7 +78,7 @@ void ReadShard(const std::string& value, BatchOptions& options) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa"},
+  ScanArguments(args, {"--help", "--version", "--force", "--check", "--pdfa", "--untagged"},
                 {"--out",
                  "--jobs",
                  "--job-timeout",

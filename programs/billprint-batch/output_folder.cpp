@@ -15,6 +15,7 @@
 
 #include "common/file_kind.h"
 #include "job/job_names.h"
+#include "output/pdf/deflate.h"
 
 namespace billprint {
 
@@ -90,6 +91,47 @@ std::string NameAfter(std::string_view text, std::string_view key) {
   return std::string(text.substr(start, at - start));
 }
 
+// The offsets of a cross-reference stream as this program writes it (the
+// file's last object: /W[1 4 2] or [1 8 2], the PNG Up predictor on rows of
+// /Columns bytes, compressed), by object number: 0 for an object that is
+// not at an offset of its own. Empty when the stream is not one of those.
+std::vector<long long> StreamOffsets(int fd, off_t at, off_t fileSize, std::string& dictionary) {
+  dictionary = ReadAt(fd, at, 1024);
+  const std::size_t start = dictionary.find("stream\n");
+  if (dictionary.find("/Type/XRef") == std::string::npos || start == std::string::npos) return {};
+  dictionary.resize(start);
+  const long long size = NumberAfter(dictionary, "/Size");
+  const long long length = NumberAfter(dictionary, "/Length");
+  const long long columns = NumberAfter(dictionary, "/Columns");
+  const long long width = NumberAfter(dictionary, "/W[1");
+  // No more rows than the file has bytes, nor than its compressed length
+  // can hold (deflate shrinks at most about 1032 to 1).
+  if (size <= 0 || size > fileSize || length <= 0 || length > fileSize ||
+      size * (width + 4) > length * 1032 || (width != 4 && width != 8) || columns != width + 3 ||
+      dictionary.find("/Predictor 12") == std::string::npos) {
+    return {};
+  }
+  const std::string data =
+      ReadAt(fd, at + static_cast<off_t>(start + 7), static_cast<std::size_t>(length));
+  std::string rows;
+  const auto rowSize = static_cast<std::size_t>(columns + 1);
+  if (!Inflate(data, static_cast<std::size_t>(size) * rowSize, rows)) return {};
+  std::vector<long long> offsets(static_cast<std::size_t>(size), 0);
+  std::vector<unsigned char> row(static_cast<std::size_t>(columns), 0);
+  for (std::size_t n = 0; n < offsets.size(); ++n) {
+    const char* bytes = rows.data() + n * rowSize;
+    if (bytes[0] != 2) return {};  // Up
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      row[k] = static_cast<unsigned char>(row[k] + static_cast<unsigned char>(bytes[k + 1]));
+    }
+    if (row[0] != 1) continue;
+    long long offset = 0;
+    for (long long k = 1; k <= width; ++k) offset = offset << 8 | row[static_cast<std::size_t>(k)];
+    offsets[n] = offset < fileSize ? offset : 0;
+  }
+  return offsets;
+}
+
 }  // namespace
 
 PdfFacts ReadPdfFacts(const std::string& path) {
@@ -129,7 +171,27 @@ PdfFacts ReadPdfFacts(const std::string& path) {
       }
       return offset > 0 && offset < info.st_size ? offset : -1;
     };
-    if (count > 0 && entries != std::string::npos && entries < table.size()) {
+    std::string streamDictionary;
+    const std::vector<long long> streamOffsets =
+        first == std::string::npos && xref > 0 && xref < info.st_size
+            ? StreamOffsets(fd, static_cast<off_t>(xref), info.st_size, streamDictionary)
+            : std::vector<long long>();
+    if (!streamOffsets.empty()) {
+      const auto at = [&](long long n) -> long long {
+        return n > 0 && n < static_cast<long long>(streamOffsets.size())
+                   ? streamOffsets[static_cast<std::size_t>(n)]
+                   : -1;
+      };
+      const long long root = NumberAfter(streamDictionary, "/Root");
+      const long long rootAt = at(root);
+      const long long tree = rootAt > 0 ? NumberAfter(ObjectText(fd, rootAt, root), "/Pages") : -1;
+      const long long treeAt = at(tree);
+      const long long total = treeAt > 0 ? NumberAfter(ObjectText(fd, treeAt, tree), "/Count") : -1;
+      if (total >= 0 && total < (1LL << 30)) facts.pages = static_cast<int>(total);
+      const long long infoObject = NumberAfter(streamDictionary, "/Info");
+      const long long infoAt = at(infoObject);
+      if (infoAt > 0) facts.jobSha256 = NameAfter(ObjectText(fd, infoAt, infoObject), kJobKey);
+    } else if (count > 0 && entries != std::string::npos && entries < table.size()) {
       const std::string trailer = ReadAt(fd, static_cast<off_t>(xref + entries + count * 20), 1024);
       const long long root =
           trailer.compare(0, 7, "trailer") == 0 ? NumberAfter(trailer, "/Root") : -1;

@@ -23,8 +23,9 @@ bool IsCompletePdf(const std::string& path);
 
 // The pages of a complete PDF as this program writes it, plain or encrypted:
 // the /Count of the page tree the catalog names, found through the
-// cross-reference table in a few small reads. -1 when the file is not one
-// it can read so (another program's, with a cross-reference stream).
+// cross-reference table in a few small reads, or through the
+// cross-reference stream a tagged one ends with. -1 when the file is not
+// one it can read so (another program's).
 int PdfPageCount(const std::string& path);
 
 // What a complete PDF as this program writes it says of itself, read as

@@ -64,6 +64,7 @@ int RenderAlignmentPage(const billprint::RenderOptions& options) {
        "the offsets of the printer it prints on)"}));
   billprint::PdfForm form;
   form.archival = options.pdfForm.pdfa;
+  form.tagged = !options.pdfForm.untagged;
   billprint::PageWriters outputs = Outputs(options, sheet.title, std::move(form));
   for (billprint::Page& page : sheet.pages) outputs.WritePage(page);
   outputs.FinishAndCommit();

@@ -336,24 +336,29 @@ std::set<std::string> PdfNames(const TempFolder& folder) {
   return names;
 }
 
+// Tagged PDFs (the default) end with a cross-reference stream, untagged
+// ones with a table: the run reads the pages through either.
 TEST(BillprintBatchFaults, AResumedRunsSkippedLinesCarryThePages) {
-  TempFolder jobs;
-  TempFolder out;
-  GoodJobs(jobs, 3);
-  const CommandResult first =
-      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--report", "-", jobs.Path()});
-  ASSERT_EQ(first.status, 0) << first.err;
-  const CommandResult again =
-      RunCommand(kBatch, {"--out", out.Path(), "--jobs", "2", "--report", "-", jobs.Path()});
-  ASSERT_EQ(again.status, 0) << again.err;
-  std::map<std::string, int> printedPages;
-  for (const ReportLine& line : ReportLines(first.out)) printedPages[line.job] = line.pages;
-  const std::vector<ReportLine> skipped = ReportLines(again.out);
-  ASSERT_EQ(skipped.size(), 3u) << again.out;
-  for (const ReportLine& line : skipped) {
-    EXPECT_EQ(line.status, "skipped");
-    EXPECT_GT(line.pages, 0) << line.job;
-    EXPECT_EQ(line.pages, printedPages.at(line.job)) << line.job;
+  for (const bool untagged : {false, true}) {
+    TempFolder jobs;
+    TempFolder out;
+    GoodJobs(jobs, 3);
+    std::vector<std::string> args = {"--out", out.Path(), "--jobs", "2", "--report", "-"};
+    if (untagged) args.push_back("--untagged");
+    args.push_back(jobs.Path());
+    const CommandResult first = RunCommand(kBatch, args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const CommandResult again = RunCommand(kBatch, args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::map<std::string, int> printedPages;
+    for (const ReportLine& line : ReportLines(first.out)) printedPages[line.job] = line.pages;
+    const std::vector<ReportLine> skipped = ReportLines(again.out);
+    ASSERT_EQ(skipped.size(), 3u) << again.out;
+    for (const ReportLine& line : skipped) {
+      EXPECT_EQ(line.status, "skipped");
+      EXPECT_GT(line.pages, 0) << line.job << (untagged ? " untagged" : " tagged");
+      EXPECT_EQ(line.pages, printedPages.at(line.job)) << line.job;
+    }
   }
 }
 

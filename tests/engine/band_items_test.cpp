@@ -194,5 +194,56 @@ TEST_F(ItemsTest, MailingLabelMovesAndKeepsItsHeight) {
   EXPECT_EQ(Item(page, "LabZipCode").text, Utf8ToGbk("北京市"));
 }
 
+// Roles for a tagged document: by kind where the design says nothing, a
+// component's own, a band's for its texts, and a pagination band's for all
+// it holds; a row's cells count their places whether they print or not.
+TEST_F(ItemsTest, ItemsCarryTheirRolesFromTheDesign) {
+  const Page page = report_.Run().pages.at(0);
+  EXPECT_EQ(Item(page, "LabZipCode").role, Role::Paragraph);
+  EXPECT_EQ(Item(page, "QRShape9").role, Role::Layout);
+  EXPECT_EQ(Item(page, "QRSysData1").role, Role::Pagination);
+  EXPECT_TRUE(Item(page, "LabZipCode").bandStart);  // the title band's first item
+  EXPECT_FALSE(Item(page, "RightAuto").bandStart);
+  EXPECT_TRUE(Item(page, "QRShape9").bandStart);
+
+  ReportDesign d;
+  d.title = "t";
+  d.bands = {
+      {"Row",
+       BandType::Title,
+       30,
+       {},
+       {},
+       {
+           {"Frame", ItemKind::Shape, 0, 0, 100, 20, {}},
+           {"Empty", ItemKind::Label, 0, 0, 50, 14, "", Align::Left, false, 10},
+           {"Second", ItemKind::Label, 50, 0, 50, 14, "b", Align::Left, false, 10},
+           {"Title", ItemKind::Label, 100, 0, 50, 14, "h", Align::Left, false, 10, false,
+            Fill::White, Role::Heading},
+       },
+       Role::Cell},
+      {"Footer",
+       BandType::Detail,
+       30,
+       {},
+       {},
+       {
+           {"Note", ItemKind::Label, 0, 0, 50, 14, "n", Align::Left, false, 10, false, Fill::White,
+            Role::Paragraph},
+           {"Rule", ItemKind::Shape, 0, 0, 100, 1, {}},
+       },
+       Role::Pagination},
+  };
+  Report roles(d);
+  const Page rolesPage = roles.Run().pages.at(0);
+  EXPECT_EQ(Item(rolesPage, "Frame").role, Role::Layout);
+  EXPECT_FALSE(Has(rolesPage, "Empty"));
+  EXPECT_EQ(Item(rolesPage, "Second").role, Role::Cell);
+  EXPECT_EQ(Item(rolesPage, "Second").column, 1);  // after the empty cell
+  EXPECT_EQ(Item(rolesPage, "Title").role, Role::Heading);
+  EXPECT_EQ(Item(rolesPage, "Note").role, Role::Pagination);
+  EXPECT_EQ(Item(rolesPage, "Rule").role, Role::Pagination);
+}
+
 }  // namespace
 }  // namespace billprint

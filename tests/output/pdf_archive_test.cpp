@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// billprint-render --pdf --pdfa: the structural rules of PDF/A-2b that can
-// be checked with qpdf and poppler. XMP metadata naming part 2 and
-// conformance B and agreeing with the Info dictionary, an sRGB output
+// billprint-render --pdf --pdfa: the structural rules of PDF/A-2a (tagged,
+// the default) and PDF/A-2u (--untagged) that can be checked with qpdf and
+// poppler. XMP metadata naming part 2 and conformance A or U (and, tagged,
+// PDF/UA part 1 with its schema described) and agreeing with the Info
+// dictionary, an sRGB output
 // intent with its ICC profile embedded, every font embedded, no encryption,
 // transparency only as PDF/A-2 allows it and only where we draw it (the
 // seal's soft mask), a document ID, and a file qpdf finds clean; signed
@@ -42,15 +44,17 @@ std::string Find(const std::string& text, const std::string& pattern) {
 struct ArchiveCase {
   const char* fixture;
   bool signs;
-  bool seal = false;  // --seal-image with the transparent test seal
+  bool seal = false;      // --seal-image with the transparent test seal
+  bool untagged = false;  // --untagged: PDF/A-2u
 };
 
 class PdfArchiveTest : public ::testing::TestWithParam<ArchiveCase> {};
 
-TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
+TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2) {
   TempFolder folder;
   const std::string pdf = folder.File("a.pdf");
   std::vector<std::string> args = {"--pdf", pdf, "--pdfa"};
+  if (GetParam().untagged) args.push_back("--untagged");
   TempFolder keys;
   if (GetParam().signs) {
     const CommandResult made = testing::RunCommand(BILLPRINT_MAKE_SIGNING_KEYS, {keys.Path()});
@@ -101,7 +105,7 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   EXPECT_EQ(icc, ReadFile(BILLPRINT_SRGB_PROFILE));
   EXPECT_EQ(icc.substr(16, 4), "RGB ");
 
-  // The XMP metadata, unfiltered, identifying PDF/A-2b.
+  // The XMP metadata, unfiltered, identifying PDF/A-2a or 2u.
   const std::string metadata = Find(catalog, R"(/Metadata (\d+) 0 R)");
   ASSERT_FALSE(metadata.empty()) << catalog;
   const std::string metadataDictionary = Qpdf({"--show-object=" + metadata, pdf});
@@ -110,7 +114,19 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   EXPECT_THAT(metadataDictionary, Not(HasSubstr("/Filter")));
   const std::string xmp = Qpdf({"--show-object=" + metadata, "--raw-stream-data", pdf});
   EXPECT_THAT(xmp, HasSubstr("<pdfaid:part>2</pdfaid:part>"));
-  EXPECT_THAT(xmp, HasSubstr("<pdfaid:conformance>B</pdfaid:conformance>"));
+  if (GetParam().untagged) {
+    EXPECT_THAT(xmp, HasSubstr("<pdfaid:conformance>U</pdfaid:conformance>"));
+    EXPECT_THAT(xmp, Not(HasSubstr("pdfuaid")));
+    EXPECT_THAT(catalog, Not(HasSubstr("/MarkInfo")));
+  } else {
+    EXPECT_THAT(xmp, HasSubstr("<pdfaid:conformance>A</pdfaid:conformance>"));
+    EXPECT_THAT(xmp, HasSubstr("<pdfuaid:part>1</pdfuaid:part>"));
+    EXPECT_THAT(xmp, HasSubstr("<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>"));
+    EXPECT_THAT(xmp, HasSubstr("<pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/"
+                               "</pdfaSchema:namespaceURI>"));
+    EXPECT_THAT(catalog, HasSubstr("/MarkInfo << /Marked true >>"));
+    EXPECT_THAT(catalog, HasSubstr("/StructTreeRoot "));
+  }
   EXPECT_EQ(xmp.rfind("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", 0), 0U);
   EXPECT_THAT(xmp, HasSubstr("<?xpacket end="));
   EXPECT_THAT(xmp, Not(HasSubstr("bytes=")));
@@ -181,18 +197,18 @@ TEST_P(PdfArchiveTest, MeetsTheStructuralRulesOfPdfA2b) {
   EXPECT_EQ(softMasks, GetParam().seal ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PdfArchiveTest,
-                         ::testing::Values(ArchiveCase{"two-page-statement.job", false},
-                                           ArchiveCase{"small-statement.job", false},
-                                           ArchiveCase{"two-page-statement.job", true},
-                                           ArchiveCase{"two-page-statement.job", true, true}),
-                         [](const ::testing::TestParamInfo<ArchiveCase>& param) {
-                           return std::string(param.param.signs ? "Signed" : "") +
-                                  (param.param.seal ? "Sealed" : "") +
-                                  (std::string(param.param.fixture) == "small-statement.job"
-                                       ? "Small"
-                                       : "TwoPage");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, PdfArchiveTest,
+    ::testing::Values(ArchiveCase{"two-page-statement.job", false},
+                      ArchiveCase{"small-statement.job", false},
+                      ArchiveCase{"two-page-statement.job", true},
+                      ArchiveCase{"two-page-statement.job", true, true},
+                      ArchiveCase{"two-page-statement.job", false, false, true}),
+    [](const ::testing::TestParamInfo<ArchiveCase>& param) {
+      return std::string(param.param.untagged ? "Untagged" : "") +
+             (param.param.signs ? "Signed" : "") + (param.param.seal ? "Sealed" : "") +
+             (std::string(param.param.fixture) == "small-statement.job" ? "Small" : "TwoPage");
+    });
 
 }  // namespace
 }  // namespace billprint
