@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -38,7 +39,6 @@ struct Freed {
 };
 using Pkcs12Ptr = std::unique_ptr<PKCS12, Freed<PKCS12, PKCS12_free>>;
 using BioPtr = std::unique_ptr<BIO, Freed<BIO, BIO_free_all>>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Freed<EVP_MD_CTX, EVP_MD_CTX_free>>;
 
 void FreeCertificates(STACK_OF(X509) * certificates) { sk_X509_pop_free(certificates, X509_free); }
 
@@ -74,13 +74,14 @@ std::string TimeText(const ASN1_TIME* time) {
 
 struct PdfSigningKey::Material {
   ~Material() {
-    EVP_MD_CTX_free(prepared);
+    EVP_PKEY_CTX_free(signing);
     EVP_PKEY_free(key);
     X509_free(certificate);
   }
   // The signing context set up once (the key taken into the provider's
-  // form); each signature works on a copy of it.
-  EVP_MD_CTX* prepared = nullptr;
+  // form, SHA-256, PKCS #1 v1.5 for RSA): each signature signs the digest
+  // of its signed attributes with it.
+  EVP_PKEY_CTX* signing = nullptr;
   EVP_PKEY* key = nullptr;
   X509* certificate = nullptr;
   std::string certificatesDer;       // the signing certificate, then its chain
@@ -166,10 +167,11 @@ PdfSigningKey::PdfSigningKey(std::string_view pkcs12, std::string_view password,
   material_->signingCertificateV2 = DerSequence(std::string(kOidSigningCertificateV2) +
                                                 DerSet(DerSequence(DerSequence(essCertId))));
 
-  material_->prepared = EVP_MD_CTX_new();
-  if (material_->prepared == nullptr ||
-      EVP_DigestSignInit(material_->prepared, nullptr, EVP_sha256(), nullptr, material_->key) !=
-          1) {
+  material_->signing = EVP_PKEY_CTX_new_from_pkey(nullptr, material_->key, nullptr);
+  if (material_->signing == nullptr || EVP_PKEY_sign_init(material_->signing) != 1 ||
+      EVP_PKEY_CTX_set_signature_md(material_->signing, EVP_sha256()) != 1 ||
+      (EVP_PKEY_is_a(material_->key, "RSA") &&
+       EVP_PKEY_CTX_set_rsa_padding(material_->signing, RSA_PKCS1_PADDING) != 1)) {
     ERR_clear_error();
     throw BillprintError(what + ": its key cannot sign");
   }
@@ -205,19 +207,12 @@ std::string PdfSigningKey::SignDigest(std::string_view digest, const Stamp& stam
   for (const std::string& attribute : attributes) attributesContent += attribute;
   const std::string signedAttributes = DerSet(attributesContent);
 
-  MdCtxPtr context(EVP_MD_CTX_new());
-  std::size_t size = 0;
-  if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, m.key) != 1 ||
-      EVP_DigestSign(context.get(), nullptr, &size,
-                     reinterpret_cast<const unsigned char*>(signedAttributes.data()),
-                     signedAttributes.size()) != 1) {
-    ERR_clear_error();
-    throw BillprintError("Cannot sign the PDF document");
-  }
+  const std::string attributesDigest = Sha256(signedAttributes);
+  std::size_t size = static_cast<std::size_t>(EVP_PKEY_get_size(m.key));
   std::string signature(size, '\0');
-  if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                     reinterpret_cast<const unsigned char*>(signedAttributes.data()),
-                     signedAttributes.size()) != 1) {
+  if (EVP_PKEY_sign(m.signing, reinterpret_cast<unsigned char*>(signature.data()), &size,
+                    reinterpret_cast<const unsigned char*>(attributesDigest.data()),
+                    attributesDigest.size()) != 1) {
     ERR_clear_error();
     throw BillprintError("Cannot sign the PDF document");
   }
