@@ -18,28 +18,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 signature_fixture "$work" "$few" "$many"
 
-# instructions DIR ARGS...: the worker's user instructions over DIR.
-instructions() {
-  local dir="$1" trace largest=0 file total
-  shift
-  trace="$(mktemp -d)"
-  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$trace/callgrind.%p" \
-    "$build/billprint-batch" --jobs 1 --date 20261215 --out "$trace/out" "$@" "$dir" \
-    >/dev/null 2>&1
-  for file in "$trace"/callgrind.*; do
-    total="$(callgrind_total "$file")"
-    if [ "$total" -gt "$largest" ]; then largest="$total"; fi
-  done
-  rm -rf "$trace"
-  echo "$largest"
-}
-
+# per_statement ARGS...: the worker's user instructions (millions) a
+# statement costs, FEW and MANY statements apart.
 per_statement() {
-  local a b
-  a="$(instructions "$work/few" "$@")"
-  b="$(instructions "$work/many" "$@")"
-  awk -v a="$a" -v b="$b" -v na="$few" -v nb="$many" \
-    'BEGIN { printf "%.2f\n", (b - a) / (nb - na) / 1e6 }'
+  worker_instructions "$build" "$work/few" "$work/many" "$@"
 }
 
 plain="$(per_statement)"

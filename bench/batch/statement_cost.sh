@@ -12,16 +12,19 @@ callgrind_total() {
   awk '/^summary:/ { total += $2 } END { printf "%.0f\n", total }' "$@"
 }
 
-# worker_instructions BUILD FEW_DIR MANY_DIR: user instructions (millions) a
-# statement costs the batch's worker, counted by callgrind over billprint-batch
-# --jobs 1 on both folders (the worker is the process that counts the most).
+# worker_instructions BUILD FEW_DIR MANY_DIR [OPTION...]: user instructions
+# (millions) a statement costs the batch's worker, counted by callgrind over
+# billprint-batch --jobs 1 [OPTION...] on both folders (the worker is the
+# process that counts the most).
 worker_instructions() {
   local build="$1" few="$2" many="$3" dir counts=()
+  shift 3
   for dir in "$few" "$many"; do
     local trace
     trace="$(mktemp -d)"
     valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$trace/callgrind.%p" \
-      "$build/billprint-batch" --jobs 1 --date 20261215 --out "$trace/out" "$dir" >/dev/null 2>&1
+      "$build/billprint-batch" --jobs 1 --date 20261215 --out "$trace/out" "$@" "$dir" \
+      >/dev/null 2>&1
     local largest=0 file total
     for file in "$trace"/callgrind.*; do
       total="$(callgrind_total "$file")"
