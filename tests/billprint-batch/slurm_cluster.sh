@@ -262,9 +262,9 @@ check_reports
 echo "== a task killed mid-run and requeued"
 rm -rf "$work/out" "$work/jobs"
 mkdir "$work/jobs"
-# Jobs of 2000 trades each (a third of a second per job), so that a shard
-# runs for seconds.
-python3 "$heavy_job_maker" --trades 2000 "$work/heavy.job"
+# Jobs of 6000 trades each (a quarter of a second or more per job), so that
+# a shard runs for seconds however fast a statement is made.
+python3 "$heavy_job_maker" --trades 6000 "$work/heavy.job"
 count=40
 for i in $(seq -f '%04g' 1 "$count"); do cp "$work/heavy.job" "$work/jobs/acct-$i.job"; done
 array="$(submit)"
@@ -277,7 +277,9 @@ for _ in $(seq 600); do
 done
 [[ "$(task_states "$array")" == *"0 RUNNING "* ]] || fail "task 0 ended before it could be killed: $(task_states "$array")"
 scancel --signal=KILL "$victim"
-for _ in $(seq 100); do
+# Its end can take a while on a loaded machine (the batch stops its workers
+# and writes its report first).
+for _ in $(seq 600); do
   state="$(task_states "$array" | awk '$1 == 0 {print $2}')"
   [ "$state" != RUNNING ] && [ "$state" != COMPLETING ] && break
   sleep 0.1
