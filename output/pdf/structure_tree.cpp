@@ -13,6 +13,7 @@ namespace {
 // Writing a small object's bytes straight into a buffer: no string grows
 // for each of a statement's hundreds of cells.
 char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may hold no pointer at all
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
