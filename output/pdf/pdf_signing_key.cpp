@@ -15,6 +15,7 @@
 
 #include "common/billprint_error.h"
 #include "output/pdf/der_writer.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
@@ -54,13 +55,6 @@ std::string Der(const T* value, int (*encode)(const T*, unsigned char**)) {
 }
 
 std::string CertificateDer(const X509* certificate) { return Der<X509>(certificate, i2d_X509); }
-
-std::string Sha256(std::string_view data) {
-  unsigned char digest[32];
-  unsigned int size = 0;
-  EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), size);
-}
 
 std::string TimeText(const ASN1_TIME* time) {
   std::tm when{};
@@ -160,7 +154,7 @@ PdfSigningKey::PdfSigningKey(std::string_view pkcs12, std::string_view password,
   material_->issuerAndSerial = issuer + serial;
   // ESSCertIDv2 with the default hash (SHA-256, left out) and the issuer and
   // serial as GeneralNames (a directoryName, [4]).
-  const std::string certificateHash = Sha256(certificateDer);
+  const std::string certificateHash = Sha256Of(certificateDer);
   const std::string issuerSerial = DerSequence(DerSequence(DerElement(0xA4, issuer)) + serial);
   const std::string essCertId =
       DerSequence(DerElement(kDerOctetString, certificateHash) + issuerSerial);
@@ -207,7 +201,7 @@ std::string PdfSigningKey::SignDigest(std::string_view digest, const Stamp& stam
   for (const std::string& attribute : attributes) attributesContent += attribute;
   const std::string signedAttributes = DerSet(attributesContent);
 
-  const std::string attributesDigest = Sha256(signedAttributes);
+  const std::string attributesDigest = Sha256Of(signedAttributes);
   std::size_t size = static_cast<std::size_t>(EVP_PKEY_get_size(m.key));
   std::string signature(size, '\0');
   if (EVP_PKEY_sign(m.signing, reinterpret_cast<unsigned char*>(signature.data()), &size,

@@ -75,6 +75,15 @@ std::string Sha256::HexDigest() {
   return hex;
 }
 
+std::string Sha256Of(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, Algorithm(), nullptr) != 1) {
+    throw BillprintError("Cannot compute SHA-256");
+  }
+  return std::string(reinterpret_cast<const char*>(digest), size);
+}
+
 std::optional<FileDigest> DigestFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;

@@ -32,6 +32,10 @@ class Sha256 {
   std::unique_ptr<Context> context_;
 };
 
+// The 32-byte digest of bytes given whole. Throws BillprintError ("Cannot
+// compute SHA-256") should OpenSSL fail.
+std::string Sha256Of(std::string_view bytes);
+
 struct FileDigest {
   std::string sha256;  // 64 hexadecimal digits
   long long bytes = 0;

@@ -12,6 +12,7 @@
 
 #include "common/billprint_error.h"
 #include "output/pdf/der_writer.h"
+#include "output/pdf/sha256.h"
 
 namespace billprint {
 namespace {
@@ -155,17 +156,13 @@ std::string TimestampTokenOfReply(std::string_view reply, std::string_view sha25
 
 std::string SignatureTimestampToken(const TimestampAuthority& authority,
                                     std::string_view signatureValue) {
-  unsigned char digest[32];
-  unsigned int digestSize = 0;
+  const std::string sha256 = Sha256Of(signatureValue);
   std::uint64_t nonce = 0;
-  if (EVP_Digest(signatureValue.data(), signatureValue.size(), digest, &digestSize, EVP_sha256(),
-                 nullptr) != 1 ||
-      RAND_bytes(reinterpret_cast<unsigned char*>(&nonce), sizeof nonce) != 1) {
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(&nonce), sizeof nonce) != 1) {
     ERR_clear_error();
     throw BillprintError("Cannot prepare the time-stamp request");
   }
   nonce >>= 1;  // a positive INTEGER of at most 63 bits
-  const std::string_view sha256(reinterpret_cast<const char*>(digest), digestSize);
   return TimestampTokenOfReply(authority.Ask(TimestampRequest(sha256, nonce)), sha256, nonce);
 }
 
