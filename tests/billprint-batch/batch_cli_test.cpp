@@ -120,10 +120,13 @@ TEST(BillprintBatch, WritesTheBytesOfBillprintRender) {
   const CommandResult render =
       RunCommand(kRender, {"--date", "20261215", "--pdf", out.File("render.pdf"), kExample});
   ASSERT_EQ(render.status, 0) << render.err;
-  // Apart from the creation date and the document ID, which every
-  // document has of its own.
+  // Apart from the creation date (in the document information and, tagged,
+  // in its XMP metadata) and the document ID, which every document has of
+  // its own.
   const auto withoutDateAndId = [](std::string pdf) {
     pdf = std::regex_replace(pdf, std::regex(R"(/CreationDate ?\(D:[0-9Z+'-]*\))"), "");
+    pdf =
+        std::regex_replace(pdf, std::regex(R"(<xmp:CreateDate>[0-9TZ:+-]*</xmp:CreateDate>)"), "");
     return std::regex_replace(pdf, std::regex(R"(/ID ?\[<[0-9A-Fa-f]*> ?<[0-9A-Fa-f]*>\])"), "");
   };
   const std::string batchPdf = ReadFile(out.File("fund-transaction.pdf"));
